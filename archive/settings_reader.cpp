@@ -1,0 +1,96 @@
+#include "archive/archive_settings.h"
+#include "codec/decoder.h"
+#include "core/byte_cursor.h"
+#include "core/checksum.h"
+
+namespace crw::archive {
+namespace {
+
+DateTimeRecord read_date_time(ByteCursor& in) {
+    DateTimeRecord d;
+    d.year = in.read_i32();
+    d.month = in.read_i32();
+    d.day = in.read_i32();
+    d.hour = in.read_i32();
+    d.minute = in.read_i32();
+    d.second = in.read_i32();
+    return d;
+}
+
+// Reads the fields after the flags; returns 0 or the first corrupt code.
+// Reads past the end give zeros, so a count that cannot fit in the bytes left
+// stops early with the code that its zero-filled remainder would produce.
+int read_fields(ByteCursor& in, SettingsReadResult& result) {
+    ArchiveSettings& s = result.settings;
+    s.stub_date = read_date_time(in);
+
+    const int32_t file_count = in.read_i32();
+    if (file_count <= 0) return kBadFileCount;
+    for (int32_t i = 0; i < file_count; ++i) {
+        if (in.at_end()) return kBadPayloadLength;  // every further field reads 0
+        const int32_t length = in.read_i32();
+        if (length < 0) return kBadDataLength;
+        s.data_lengths.add(length);
+    }
+    s.payload_length = in.read_i32();
+    if (s.payload_length <= 0) return kBadPayloadLength;
+    s.payload_checksum = in.read_u32();
+
+    for (String* text : {&s.company, &s.product, &s.start_menu, &s.install_dir, &s.version,
+                         &s.registry_path, &s.licence, &s.readme, &s.uninstall_subdir,
+                         &s.display_name, &s.span_prefix})
+        *text = in.read_cstring();
+    if (s.span_prefix.is_blank()) return kBlankSpanPrefix;
+
+    s.title_colour = in.read_u32();
+    s.top_colour = in.read_u32();
+    s.bottom_colour = in.read_u32();
+    const int32_t bitmap_length = in.read_i32();
+    if (bitmap_length > 0) {
+        if (bitmap_length > in.remaining()) {
+            in.seek(in.size());  // the bitmap runs past the block: all that follows is zero
+        } else {
+            s.bitmap = in.read_bytes(bitmap_length);
+        }
+    }
+    if (s.flags & kFlagMustExist) s.master_product = in.read_cstring();
+    for (String& batch : s.batches) batch = in.read_cstring();
+    s.expiration_day = static_cast<int8_t>(in.read_u8());
+    s.expiration_month = static_cast<int8_t>(in.read_u8());
+    s.expiration_year = static_cast<int16_t>(in.read_u16());
+
+    const int language_count = in.read_u8();
+    if (language_count == 0) return kNoLanguages;
+    s.string_count = in.read_i32();
+    if (s.string_count < 1 || s.string_count > kMaxStrings) return kBadStringCount;
+    for (int i = 0; i < language_count; ++i) s.languages.add(in.read_cstring());
+    s.texts.reserve(s.string_count * language_count);
+    for (int32_t i = 0; i < s.string_count * language_count; ++i) {
+        if (in.at_end()) return kBadEndMarker;  // the marker would read as 0
+        s.texts.add(in.read_cstring());
+    }
+    result.strings_read = true;
+    if (in.read_u32() != kSettingsEndMarker) return kBadEndMarker;
+    return 0;
+}
+
+}  // namespace
+
+SettingsReadResult read_settings_block(const uint8_t* stored, int32_t length, uint32_t key) {
+    SettingsReadResult result;
+    String block(reinterpret_cast<const char*>(stored), length);
+    scramble_settings(block, key);
+    decompress_string(block);  // an unpacked block is used as it is
+
+    ByteCursor in(block.bytes(), block.length());
+    result.settings.flags = in.read_u32();
+    if ((result.settings.flags & kFlagUseChecksums) &&
+        archive_checksum(block.bytes(), block.length()) != key) {
+        result.error = kSettingsChecksum;
+        return result;
+    }
+    result.error = read_fields(in, result);
+    return result;
+}
+
+}  // namespace crw::archive

@@ -1,0 +1,46 @@
+# Helpers shared by every folder's CMakeLists.
+
+set(CRW_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+set(CRW_HARNESS_DIR ${CMAKE_BINARY_DIR}/harness)
+
+# Test framework: the system GoogleTest natively; built from its sources for
+# the Windows test programs.
+if(CRW_BUILD STREQUAL "native")
+  find_package(GTest REQUIRED)
+  set(CRW_GTEST_LIBS GTest::gtest GTest::gtest_main)
+elseif(CRW_BUILD STREQUAL "win64")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  set(CRW_GTEST_LIBS gtest gtest_main)
+endif()
+
+# A Windows program of the project: statically linked, stripped.
+function(crw_windows_program target)
+  cmake_parse_arguments(ARG "GUI;CONSOLE" "" "" ${ARGN})
+  target_link_options(${target} PRIVATE -static -s)
+  if(ARG_GUI)
+    target_link_options(${target} PRIVATE -mwindows)
+  endif()
+endfunction()
+
+# A test program. LABEL is unit (native), wine or e2e (win64 under Wine).
+# Wine tests run through the emulator wrapper and need the harness fixture.
+function(crw_add_test name)
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${CRW_GTEST_LIBS})
+  if(WIN32)
+    target_link_options(${name} PRIVATE -static)
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 600)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${ARG_TIMEOUT})
+  if(WIN32)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_harness
+      ENVIRONMENT "CRW_HARNESS_DIR=${CRW_HARNESS_DIR};CRW_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  endif()
+endfunction()

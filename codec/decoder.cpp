@@ -1,0 +1,138 @@
+#include "codec/decoder.h"
+
+#include <cstring>
+
+#include "codec/packed_stream.h"
+#include "core/byte_cursor.h"
+#include "core/memory.h"
+
+namespace crw {
+namespace {
+
+using namespace packed;
+
+// Output under construction: a String whose buffer is written directly and
+// whose length is set once at the end.
+class Output {
+public:
+    explicit Output(int32_t expected) {
+        if (expected > 0) grow_to(expected + String::kGrowthSlack);
+    }
+    // Makes room for `count` more bytes and returns where they go.
+    uint8_t* claim(int64_t count) {
+        if (count > capacity_ - 1 - size_) grow_to(size_ + count + 1);
+        uint8_t* at = base_ + size_;
+        size_ += count;
+        return at;
+    }
+    int64_t size() const { return size_; }
+    uint8_t* base() { return base_; }
+    String finish() {
+        if (size_ > 0) text_.set_length(static_cast<int32_t>(size_));
+        else text_.clear();
+        return std::move(text_);
+    }
+
+private:
+    void grow_to(int64_t needed) {
+        int64_t capacity = capacity_ * 2;
+        if (capacity < needed) capacity = needed;
+        if (capacity > String::kMaxLength + 1) capacity = needed;
+        if (needed > static_cast<int64_t>(String::kMaxLength) + 1) CRW_INTERNAL_ERROR("Core32");
+        // reserve keeps the bytes written so far: length_ stays 0, so copy
+        // them through set_length first.
+        text_.set_length(static_cast<int32_t>(size_));
+        text_.reserve(static_cast<int32_t>(capacity));
+        base_ = text_.bytes();
+        capacity_ = capacity;
+    }
+
+    String text_;
+    uint8_t* base_ = nullptr;
+    int64_t size_ = 0;
+    int64_t capacity_ = 0;
+};
+
+// Decodes the tokens of a whole stream. False when the stream is cut short.
+bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
+    if (!is_packed_stream(stream, stream_length)) return false;
+    if (stream_length < kHeaderSize) return false;
+    const int32_t expected = static_cast<int32_t>(load_u32(stream + 4));
+    if (expected > String::kMaxLength) CRW_INTERNAL_ERROR("Core32");
+    Output out(expected);
+
+    const uint8_t* ip = stream + kHeaderSize;
+    const uint8_t* const iend = stream + stream_length;
+    while (ip < iend) {
+        const uint8_t control = *ip++;
+        const uint32_t v = control & kValueMask;
+        switch (control & kKindMask) {
+            case kKindRun: {
+                if (iend - ip < 1) return false;
+                const uint8_t b = *ip++;
+                std::memset(out.claim(v + kRunBias), b, v + kRunBias);
+                break;
+            }
+            case kKindShortLiteral: {
+                if (static_cast<uint32_t>(iend - ip) < v) return false;
+                std::memcpy(out.claim(v), ip, v);
+                ip += v;
+                break;
+            }
+            case kKindLongLiteral: {
+                if (iend - ip < 1) return false;
+                const uint32_t count = *ip++ * static_cast<uint32_t>(kLongLiteralUnit) + v;
+                if (static_cast<uint32_t>(iend - ip) < count) return false;
+                std::memcpy(out.claim(count), ip, count);
+                ip += count;
+                break;
+            }
+            default: {
+                const bool wide = (control & kCopyWide) != 0;
+                uint32_t length_field = control & kCopyLengthMask;
+                const int64_t operand_bytes = (length_field == 0 ? 2 : 0) + 2 + (wide ? 1 : 0);
+                if (iend - ip < operand_bytes) return false;
+                if (length_field == 0) {
+                    length_field = load_u16(ip);
+                    ip += 2;
+                }
+                int64_t distance = load_u16(ip);
+                ip += 2;
+                if (wide) distance += static_cast<int64_t>(*ip++) << 16;
+                const int64_t count = static_cast<int64_t>(length_field) + kCopyBias;
+                const int64_t source = out.size() - (distance + kDistanceBias);
+                // A source outside the output so far produces nothing.
+                if (source < 0 || count > out.size() - source) break;
+                uint8_t* to = out.claim(count);  // may move the buffer
+                std::memcpy(to, out.base() + source, static_cast<size_t>(count));
+                break;
+            }
+        }
+    }
+    result = out.finish();
+    return true;
+}
+
+}  // namespace
+
+bool is_packed_stream(const uint8_t* bytes, int64_t length) {
+    return bytes && length > 4 && load_u32(bytes) == kMagic;
+}
+
+bool decompress_buffer(char** data, int32_t* length) {
+    if (!data || !*data || !length) return false;
+    String result;
+    if (!decode(reinterpret_cast<const uint8_t*>(*data), *length, result)) return false;
+    *length = result.length();
+    *data = result.release();
+    return true;
+}
+
+bool decompress_string(String& text) {
+    String result;
+    if (!decode(text.bytes(), text.length(), result)) return false;
+    text = std::move(result);
+    return true;
+}
+
+}  // namespace crw

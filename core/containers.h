@@ -1,0 +1,138 @@
+// The library's containers: Array (checked vector), SimpleArray, List,
+// HashTable and Stack. Their range errors are fatal errors that name the
+// element type:
+//   "Vector<%s>[%d]\nmax_index = %d", "Stack<%s>::pop", "Stack<%s>::discard_top",
+//   "HashTable<%s>::add_bucket(duplicate)".
+#pragma once
+#include <cstdint>
+#include <list>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/fatal.h"
+#include "core/string.h"
+
+namespace crw {
+
+// Readable name of a type for the containers' messages ("int", "crw::String").
+template <class T>
+const char* type_name() {
+    static char name[128] = {0};
+    if (!name[0]) {
+        const char* pretty = __PRETTY_FUNCTION__;
+        const char* at = __builtin_strstr(pretty, "T = ");
+        int n = 0;
+        if (at) {
+            at += 4;
+            while (at[n] && at[n] != ']' && at[n] != ';' && n < 127) ++n;
+            __builtin_memcpy(name, at, static_cast<size_t>(n));
+        }
+        name[n] = 0;
+        if (n == 0) name[0] = '?';
+    }
+    return name;
+}
+
+template <class T>
+class Array {
+public:
+    int32_t size() const { return static_cast<int32_t>(items_.size()); }
+    bool empty() const { return items_.empty(); }
+    T& operator[](int32_t index) { return items_[check(index)]; }
+    const T& operator[](int32_t index) const { return items_[check(index)]; }
+    void add(const T& item) { items_.push_back(item); }
+    void add(T&& item) { items_.push_back(std::move(item)); }
+    void insert(int32_t index, T item) {
+        if (index != size()) check(index);
+        items_.insert(items_.begin() + index, std::move(item));
+    }
+    void remove(int32_t index) { items_.erase(items_.begin() + check(index)); }
+    void remove_front(int32_t count) {
+        if (count > 0) items_.erase(items_.begin(), items_.begin() + check(count - 1) + 1);
+    }
+    void resize(int32_t size) { items_.resize(static_cast<size_t>(size)); }
+    void clear() { items_.clear(); }
+    void reserve(int32_t size) { items_.reserve(static_cast<size_t>(size)); }
+    T* begin() { return items_.data(); }
+    T* end() { return items_.data() + items_.size(); }
+    const T* begin() const { return items_.data(); }
+    const T* end() const { return items_.data() + items_.size(); }
+
+private:
+    size_t check(int32_t index) const {
+        if (index < 0 || index >= size())
+            fatal_error("Vector<%s>[%d]\nmax_index = %d", type_name<T>(), index, size() - 1);
+        return static_cast<size_t>(index);
+    }
+    std::vector<T> items_;
+};
+
+// Same checks; meant for plain values that need no construction.
+template <class T>
+using SimpleArray = Array<T>;
+
+template <class T>
+using List = std::list<T>;
+
+template <class T>
+class Stack {
+public:
+    void push(T item) { items_.push_back(std::move(item)); }
+    T pop() {
+        if (items_.empty()) fatal_error("Stack<%s>::pop", type_name<T>());
+        T item = std::move(items_.back());
+        items_.pop_back();
+        return item;
+    }
+    void discard_top() {
+        if (items_.empty()) fatal_error("Stack<%s>::discard_top", type_name<T>());
+        items_.pop_back();
+    }
+    T& top() {
+        if (items_.empty()) fatal_error("Stack<%s>::pop", type_name<T>());
+        return items_.back();
+    }
+    bool empty() const { return items_.empty(); }
+    int32_t size() const { return static_cast<int32_t>(items_.size()); }
+
+private:
+    std::vector<T> items_;
+};
+
+struct StringKeyHash {
+    size_t operator()(const String& key) const { return key.checksum(); }
+};
+
+// A map from a key (a String or an integer) to a value; adding a second entry
+// under an existing key is a fatal error.
+template <class Key, class Value>
+class HashTable {
+    using Hash = std::conditional_t<std::is_same_v<Key, String>, StringKeyHash, std::hash<Key>>;
+
+public:
+    Value& add_bucket(const Key& key, Value value) {
+        auto [it, inserted] = map_.emplace(key, std::move(value));
+        if (!inserted) fatal_error("HashTable<%s>::add_bucket(duplicate)", type_name<Value>());
+        return it->second;
+    }
+    Value* find(const Key& key) {
+        auto it = map_.find(key);
+        return it == map_.end() ? nullptr : &it->second;
+    }
+    const Value* find(const Key& key) const {
+        auto it = map_.find(key);
+        return it == map_.end() ? nullptr : &it->second;
+    }
+    bool remove(const Key& key) { return map_.erase(key) > 0; }
+    int32_t size() const { return static_cast<int32_t>(map_.size()); }
+    void clear() { map_.clear(); }
+    auto begin() { return map_.begin(); }
+    auto end() { return map_.end(); }
+
+private:
+    std::unordered_map<Key, Value, Hash> map_;
+};
+
+}  // namespace crw

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "codec/decoder.h"
+#include "core/memory.h"
+
+namespace {
+using Bytes = std::vector<uint8_t>;
+
+const Bytes kHeader17 = {0xA1, 0x2B, 0xC7, 0x9E, 0x11, 0x00, 0x00, 0x00};
+
+// Runs decompress_buffer on a copy of `stream`; returns the output or
+// "<refused>" when it fails.
+std::string decode(const Bytes& stream) {
+    char* data = reinterpret_cast<char*>(const_cast<uint8_t*>(stream.data()));
+    char* const original = data;
+    int32_t length = static_cast<int32_t>(stream.size());
+    if (!crw::decompress_buffer(&data, &length)) {
+        EXPECT_EQ(data, original);
+        EXPECT_EQ(length, static_cast<int32_t>(stream.size()));
+        return "<refused>";
+    }
+    std::string out(data ? data : "", static_cast<size_t>(length));
+    if (length == 0) {
+        EXPECT_EQ(data, nullptr);
+    }
+    crw::checked_free(data);
+    return out;
+}
+
+Bytes stream(std::initializer_list<uint8_t> tokens, uint32_t unpacked = 0) {
+    Bytes s = {0xA1, 0x2B, 0xC7, 0x9E, static_cast<uint8_t>(unpacked),
+               static_cast<uint8_t>(unpacked >> 8), 0, 0};
+    s.insert(s.end(), tokens);
+    return s;
+}
+}  // namespace
+
+TEST(Decoder, StreamExamples) {
+    struct Case {
+        const char* what;
+        Bytes stream;
+        std::string expected;
+    } cases[] = {
+        {"abcd x4 + X",
+         {0xA1, 0x2B, 0xC7, 0x9E, 0x11, 0x00, 0x00, 0x00, 0x48, 0x61, 0x62, 0x63, 0x64, 0x61, 0x62,
+          0x63, 0x64, 0xC1, 0x00, 0x00, 0xC1, 0x00, 0x00, 0x41, 0x58},
+         "abcdabcdabcdabcdX"},
+        {"30 a's",
+         {0xA1, 0x2B, 0xC7, 0x9E, 0x1E, 0x00, 0x00, 0x00, 0x44, 0x61, 0x61, 0x61, 0x61, 0x17, 0x61},
+         std::string(30, 'a')},
+        {"header only", stream({}), ""},
+        {"empty literals consume one and two bytes", stream({0x40, 0x80, 0x00, 0x41, 'z'}), "z"},
+        {"Hello", stream({0x4B, 'H', 'e', 'l', 'l', 'o', ',', ' ', 'H', 'e', 'l', 'l', 0xC4, 0x03,
+                          0x00, 0x42, 'o', '!'}, 20),
+         "Hello, Hello, Hello!"},
+        {"copy longer than its distance appends nothing",
+         stream({0x44, 'a', 'b', 'c', 'd', 0xC2, 0x00, 0x00}), "abcd"},
+        {"copy beyond the output appends nothing",
+         stream({0x44, 'a', 'b', 'c', 'd', 0xC1, 0x01, 0x00, 0x41, '!'}), "abcd!"},
+        {"long literal of 64 + 1", [] {
+             Bytes s = stream({0x81, 0x01});
+             for (int i = 0; i < 65; ++i) s.push_back(static_cast<uint8_t>('A' + i % 26));
+             return s;
+         }(),
+         [] {
+             std::string e;
+             for (int i = 0; i < 65; ++i) e += static_cast<char>('A' + i % 26);
+             return e;
+         }()},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode(c.stream), c.expected) << c.what;
+}
+
+TEST(Decoder, CopyWithBothEscapes) {
+    // E0 20 00 34 12 01: 35 bytes from distance 0x011234 + 4.
+    const int32_t distance = 0x011234 + 4;
+    std::string prefix(distance, '\0');
+    for (int32_t i = 0; i < distance; ++i) prefix[i] = static_cast<char>(i * 7 + i / 251);
+    Bytes s = stream({});
+    // Literals in long tokens of 16,383 bytes.
+    for (int32_t at = 0; at < distance;) {
+        int32_t n = std::min(16383, distance - at);
+        s.push_back(static_cast<uint8_t>(0x80 | (n % 64)));
+        s.push_back(static_cast<uint8_t>(n / 64));
+        s.insert(s.end(), prefix.begin() + at, prefix.begin() + at + n);
+        at += n;
+    }
+    for (uint8_t b : {0xE0, 0x20, 0x00, 0x34, 0x12, 0x01}) s.push_back(b);
+    std::string out = decode(s);
+    ASSERT_EQ(out.size(), static_cast<size_t>(distance + 35));
+    EXPECT_EQ(out.substr(distance), prefix.substr(0, 35));
+}
+
+TEST(Decoder, RefusesWhatIsNotAWholeStream) {
+    struct Case {
+        const char* what;
+        Bytes stream;
+    } cases[] = {
+        {"wrong magic", {0xA1, 0x2B, 0xC7, 0x9F, 0, 0, 0, 0, 0x41, 'x'}},
+        {"4 bytes", {0xA1, 0x2B, 0xC7, 0x9E}},
+        {"5 bytes", {0xA1, 0x2B, 0xC7, 0x9E, 0}},
+        {"7 bytes", {0xA1, 0x2B, 0xC7, 0x9E, 0, 0, 0}},
+        {"literal cut short", stream({0x45, 'a', 'b'})},
+        {"long literal without its count", stream({0x81})},
+        {"run without its byte", stream({0x05})},
+        {"copy without distance", stream({0x44, 'a', 'b', 'c', 'd', 0xC1, 0x00})},
+        {"escaped copy cut in its length", stream({0x44, 'a', 'b', 'c', 'd', 0xC0, 0x01})},
+        {"wide copy without its top byte", stream({0x44, 'a', 'b', 'c', 'd', 0xE1, 0x00, 0x00})},
+    };
+    for (const Case& c : cases) EXPECT_EQ(decode(c.stream), "<refused>") << c.what;
+}
+
+TEST(Decoder, StringFormPassesUnpackedBlocksThrough) {
+    crw::String plain("not packed at all");
+    EXPECT_FALSE(crw::decompress_string(plain));
+    EXPECT_STREQ(plain.c_str(), "not packed at all");
+
+    Bytes s = stream({0x44, 'a', 'a', 'a', 'b', 0x17, 'z'}, 30);
+    crw::String packed(reinterpret_cast<const char*>(s.data()), static_cast<int32_t>(s.size()));
+    ASSERT_TRUE(crw::decompress_string(packed));
+    EXPECT_EQ(std::string(packed.c_str()), "aaab" + std::string(26, 'z'));
+}
+
+TEST(Decoder, HeaderLengthOnlySizesTheBuffer) {
+    // The header claims 2 bytes but the tokens make 70: the result is what
+    // the tokens produce.
+    Bytes s = stream({0x3F, 'q', 0x41, 'r', 0x02, 's'}, 2);
+    EXPECT_EQ(decode(s), std::string(66, 'q') + "r" + "sssss");
+    // A negative unpacked length sizes nothing and is harmless.
+    Bytes neg = {0xA1, 0x2B, 0xC7, 0x9E, 0xFF, 0xFF, 0xFF, 0xFF, 0x41, 'k'};
+    EXPECT_EQ(decode(neg), "k");
+}
+
+TEST(Decoder, HugeUnpackedLengthIsFatal) {
+    crw::set_fatal_mode(crw::FatalMode::Throw);
+    Bytes s = {0xA1, 0x2B, 0xC7, 0x9E, 0x01, 0x00, 0x00, 0x40, 0x41, 'k'};
+    EXPECT_THROW(decode(s), crw::FatalErrorException);
+}
