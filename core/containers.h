@@ -26,8 +26,7 @@ const char* type_name() {
         int n = 0;
         if (at) {
             at += 4;
-            while (at[n] && at[n] != ']' && at[n] != ';' && n < 127) ++n;
-            __builtin_memcpy(name, at, static_cast<size_t>(n));
+            for (; at[n] && at[n] != ']' && at[n] != ';' && n < 127; ++n) name[n] = at[n];
         }
         name[n] = 0;
         if (n == 0) name[0] = '?';
