@@ -1,0 +1,140 @@
+#include "stub/archive_opening.h"
+
+#include <windows.h>
+
+#include "archive/archive_reader.h"
+#include "archive/archive_settings.h"
+#include "stub/background_window.h"
+#include "stub/command_line.h"
+#include "stub/install_dir.h"
+#include "stub/stub_messages.h"
+#include "stub/stub_state.h"
+#include "stub/win32_file_source.h"
+#include "stub/windows_dirs.h"
+
+namespace crw::stub {
+namespace {
+
+using archive::OpenResult;
+using archive::OpenStatus;
+
+// Ends the process with the message that an open result calls for.
+void fail_on(const OpenResult& result) {
+    switch (result.status) {
+        case OpenStatus::Ok:
+            return;
+        case OpenStatus::Corrupt:
+            report_corrupt(result.code);
+        case OpenStatus::NoSection:
+            stub_fatal_error(kNoArchiveText);
+        case OpenStatus::VersionMismatch:
+            stub_fatal_error(kVersionMismatchText);
+    }
+}
+
+// How many bytes from `start` on are mapped and readable in this process,
+// looking no further than `limit` bytes.
+int64_t readable_extent(const uint8_t* start, int64_t limit) {
+    int64_t extent = 0;
+    while (extent < limit) {
+        MEMORY_BASIC_INFORMATION info;
+        if (!VirtualQuery(start + extent, &info, sizeof info)) break;
+        const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                               PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+        if (info.State != MEM_COMMIT || !(info.Protect & readable) || (info.Protect & PAGE_GUARD))
+            break;
+        const auto region_end = reinterpret_cast<const uint8_t*>(info.BaseAddress) + info.RegionSize;
+        extent = region_end - start;
+    }
+    return extent < limit ? extent : limit;
+}
+
+// The section as the loader mapped it: module base + virtual address, as far
+// as this image is mapped (the file named on the command line may differ
+// from the running image).
+const uint8_t* mapped_section(uint32_t virtual_address, int64_t& size) {
+    const auto base = reinterpret_cast<const uint8_t*>(GetModuleHandleA(nullptr));
+    const auto dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const int64_t image_size = nt->OptionalHeader.SizeOfImage;
+    size = 0;
+    if (virtual_address >= image_size) return base;
+    size = readable_extent(base + virtual_address, image_size - virtual_address);
+    return base + virtual_address;
+}
+
+void apply_settings(StubState& state, archive::ArchiveSettings& s) {
+    state.stub_date = s.stub_date;
+    state.data_lengths = s.data_lengths;
+    state.payload_length = s.payload_length;
+    state.payload_checksum = s.payload_checksum;
+    state.company = s.company;
+    if (state.product_name.empty()) state.product_name = s.product;
+    state.start_menu = resolve_start_menu(s.start_menu, s.company, s.product);
+    state.install_dir =
+        resolve_install_dir(s.install_dir, s.product, windows_directory(), program_files_directory());
+    state.product_version = s.version;
+    state.registry_path = s.registry_path;
+    state.licence = s.licence;
+    state.readme = s.readme;
+    state.uninstall_subdir = s.uninstall_subdir;
+    state.display_name = s.display_name.empty() ? s.product : s.display_name;
+    state.span_prefix = s.span_prefix;
+    if (state.flags & archive::kFlagGradientFill) {
+        state.title_colour = s.title_colour;
+        state.top_colour = s.top_colour;
+        state.bottom_colour = s.bottom_colour;
+        state.one_colour = s.top_colour == s.bottom_colour;
+    }
+    if (!s.bitmap.empty()) {
+        state.title_colour = s.title_colour;
+        state.background_bitmap = s.bitmap;
+    }
+    repaint_background(state.background_window);
+    state.master_product = s.master_product;
+    for (int i = 0; i < archive::kBatchCount; ++i) state.batches[i] = s.batches[i];
+    state.expiration_day = s.expiration_day;
+    state.expiration_month = s.expiration_month;
+    state.expiration_year = s.expiration_year;
+}
+
+}  // namespace
+
+void open_archive() {
+    StubState& state = stub_state();
+    state.own_path = own_path_from_command_line(GetCommandLineA());
+    Win32FileSource file(state.own_path.c_str());
+    if (!file.is_open())
+        stub_fatal_error(String::format(kOpenSelfFailedFormat, state.own_path.c_str()));
+
+    archive::SectionLocation location;
+    fail_on(archive::find_archive_section(file, location));
+
+    int64_t section_size = 0;
+    const uint8_t* section = mapped_section(location.virtual_address, section_size);
+    archive::ArchiveHeader header;
+    fail_on(archive::read_archive_header(section, section_size, header));
+    state.payload_offset = archive::kHeaderSize + static_cast<int64_t>(header.settings_length);
+    state.content_length = header.content_length;
+    state.section_virtual_address = location.virtual_address;
+
+    archive::SettingsReadResult read = archive::read_settings_block(
+        section + archive::kHeaderSize, header.settings_length, header.settings_key);
+    state.flags = read.settings.flags;
+    if (state.flags & archive::kFlagAutoInstall) state.automatic = true;
+    if (read.strings_read) {
+        // The table is there even when the end marker is wrong: the corrupt
+        // message can then speak the archive's language.
+        state.languages = read.settings.languages;
+        state.strings = read.settings.texts;
+        state.string_count = read.settings.string_count;
+    }
+    if (read.error) report_corrupt(read.error);
+    apply_settings(state, read.settings);
+
+    fail_on(archive::build_uninstaller_image(file, location,
+                                             (state.flags & archive::kFlagUseChecksums) != 0,
+                                             header.stub_checksum, state.uninstaller_image));
+}
+
+}  // namespace crw::stub

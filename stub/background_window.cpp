@@ -1,0 +1,97 @@
+#include "stub/background_window.h"
+
+#include "core/fatal.h"
+#include "stub/stub_state.h"
+
+namespace crw::stub {
+namespace {
+
+constexpr char kClassName[] = "CRX Window Classs";
+constexpr int kTitlePoints = 26;
+constexpr int kSmallestTitlePoints = 6;
+
+HFONT create_title_font(HDC dc, int points) {
+    const int height = -MulDiv(GetDeviceCaps(dc, LOGPIXELSY), points, 72);
+    return CreateFontA(height, 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, PROOF_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, "Times New Roman");
+}
+
+void on_erase_background(HWND window, HDC dc) {
+    const StubState& state = stub_state();
+    RECT client;
+    GetClientRect(window, &client);
+    HBRUSH brush = CreateSolidBrush(state.top_colour);
+    FillRect(dc, &client, brush);
+    DeleteObject(brush);
+}
+
+// The title in the top-left corner, at the largest size from 26 points down
+// that fits the width (6 points at the least).
+void on_paint(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    const StubState& state = stub_state();
+    if (!state.title_text.is_blank()) {
+        RECT client;
+        GetClientRect(window, &client);
+        int points = kTitlePoints;
+        HFONT font = create_title_font(dc, points);
+        while (points > kSmallestTitlePoints) {
+            HGDIOBJ old = SelectObject(dc, font);
+            SIZE extent{};
+            GetTextExtentPoint32A(dc, state.title_text.c_str(), state.title_text.length(), &extent);
+            SelectObject(dc, old);
+            if (extent.cx < client.right - client.left) break;
+            DeleteObject(font);
+            font = create_title_font(dc, --points);
+        }
+        HGDIOBJ old = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, state.title_colour);
+        TextOutA(dc, 0, 0, state.title_text.c_str(), state.title_text.length());
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+    EndPaint(window, &paint);
+}
+
+LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_ERASEBKGND:
+            on_erase_background(window, reinterpret_cast<HDC>(wparam));
+            return TRUE;
+        case WM_PAINT:
+            on_paint(window);
+            return 0;
+        default:
+            return DefWindowProcA(window, message, wparam, lparam);
+    }
+}
+
+}  // namespace
+
+HWND create_background_window(HINSTANCE instance) {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA window_class{};
+        window_class.style = CS_HREDRAW | CS_VREDRAW;
+        window_class.lpfnWndProc = window_procedure;
+        window_class.hInstance = instance;
+        window_class.lpszClassName = kClassName;
+        if (!RegisterClassA(&window_class)) CRW_INTERNAL_ERROR("crx");
+        registered = true;
+    }
+    HWND window = CreateWindowExA(0, kClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                  instance, nullptr);
+    if (!window) CRW_INTERNAL_ERROR("crx");
+    ShowWindow(window, SW_SHOWMAXIMIZED);
+    UpdateWindow(window);
+    return window;
+}
+
+void repaint_background(HWND window) {
+    if (window) InvalidateRect(window, nullptr, TRUE);
+}
+
+}  // namespace crw::stub

@@ -1,0 +1,85 @@
+#include "stub/stub_messages.h"
+
+#include <windows.h>
+
+#include "core/fatal.h"
+#include "stub/safe_format.h"
+#include "stub/stub_state.h"
+#include "stub/windows_dirs.h"
+
+namespace crw::stub {
+
+const char kCorruptText[] =
+    "This self-extracting archive is corrupt.  This is often caused by a virus on your computer.  "
+    "The installation cannot proceed.\r\n\r\nCheck your system for viruses, then ask your vendor to "
+    "send you a replacement.\r\n\r\nError code: %d";
+const char kNoArchiveText[] =
+    "This program performs installations and uninstallations.\r\nThere is no installation archive "
+    "present.\r\nNo Uninstallation parameters were specified.\r\n\r\nYou should not delete this "
+    "program or execute it directly.";
+const char kVersionMismatchText[] =
+    "The installer version does not match the version of KRAT.  Close all applications and "
+    "reinstall KRAT.";
+const char kOpenSelfFailedFormat[] =
+    "Error code 1: The self-extracting archive could not open itself.  Filename:\n%s";
+
+namespace {
+const char kUsageFormat[] =
+    "%s\n\nUsage:\n%s [/a] [/d:<dir>] [/n:<name>] [/u:<name>]\n\n/a\tAutomatic mode\n"
+    "/d:\"dir\"\tOverride installation directory\n/n:\"name\"\tOverride product name\n"
+    "/u:\"name\"\tUninstall product by name";
+const char kUninstallerName[] = "Uninstall.EXE";
+
+HWND message_owner() {
+    StubState& state = stub_state();
+    return state.progress_dialog ? state.progress_dialog : state.background_window;
+}
+}  // namespace
+
+StubState& stub_state() {
+    static StubState state;
+    return state;
+}
+
+void exit_stub() {
+    StubState& state = stub_state();
+    if (state.progress_dialog) DestroyWindow(state.progress_dialog);
+    if (state.background_window) DestroyWindow(state.background_window);
+    ExitProcess(1);
+}
+
+void stub_fatal_error(const String& text) {
+    MessageBoxA(message_owner(), text.c_str(), "FATAL ERROR", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    exit_stub();
+}
+
+void report_corrupt(int code) {
+    String text = format_with_number(interface_string(kStringArchiveCorrupt), code);
+    if (text.empty()) text = String::format(kCorruptText, code);
+    stub_fatal_error(text);
+}
+
+void usage_error(const String& message) {
+    stub_fatal_error(String::format(kUsageFormat, message.c_str(), kUninstallerName));
+}
+
+void error_box(const String& text) {
+    if (stub_state().automatic || text.is_blank()) return;
+    String caption = interface_string(kStringErrorTitle);
+    if (caption.empty()) caption = "Error";
+    MessageBoxA(message_owner(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+}
+
+String interface_string(int number) {
+    const StubState& state = stub_state();
+    const int32_t languages = state.languages.size();
+    if (number < 0 || number >= state.string_count || state.language < 0 ||
+        state.language >= languages)
+        return String();
+    String text = state.strings[number * languages + state.language];
+    text.replace("<product>", state.product_name, false);
+    text.replace("<os>", windows_directory(), false);
+    return text;
+}
+
+}  // namespace crw::stub
