@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "core/date_time.h"
+#include "core/find_files.h"
 #include "core/string.h"
 
 namespace crw::file_backend {
@@ -26,5 +27,25 @@ bool flush(intptr_t handle, String& error);
 // False when the handle was not a valid one.
 bool close(intptr_t handle);
 bool last_write_time(intptr_t handle, DateTime& time);
+
+// Primitives of the free functions (file_system.cpp builds on them).
+
+// The system's drive kinds, as reported for the root "%c:\".
+enum class DriveKind { None, Removable, Fixed, Remote, CdRom, RamDisk };
+DriveKind drive_kind(char letter);
+// Free bytes of the drive holding `root`; -1 when not available.
+int64_t free_bytes(const String& root);
+// Creates one folder whose parent exists.
+bool make_folder(const String& path);
+bool remove_empty_folder(const String& path);
+bool remove_file(const String& path);
+
+// One running file search (find_files.cpp keeps the stack of them).
+struct Search;
+// Starts a search; null when it could not start. `found` tells whether the
+// first entry was filled in.
+Search* begin_search(const String& pattern, FileInfo& info, bool& found);
+bool next_entry(Search* search, FileInfo& info);
+void end_search(Search* search);
 
 }  // namespace crw::file_backend
