@@ -3,6 +3,8 @@
 
 #include <ctime>
 
+#include "core/number_format.h"
+
 namespace crw {
 
 DateTime DateTime::date(int32_t year, int32_t month, int32_t day) {
@@ -97,5 +99,108 @@ String short_date_time(const DateTime& value) {
 String current_short_date() { return short_date(current_date_time()); }
 String current_short_time() { return short_time(current_date_time()); }
 String current_short_date_time() { return short_date_time(current_date_time()); }
+
+// Pattern formatting and the stored text form.
+
+namespace {
+
+constexpr int32_t kMaxText = String::kFormatBufferSize - 1;
+
+// Y: the year within its century spelled, with "Oh " below ten.
+String spelled_year_in_century(int32_t year) {
+    int32_t in_century = year % 100;
+    if (in_century < 0) in_century = -in_century;
+    String text = in_century < 10 ? String("Oh ") : String();
+    return text + spell_number(in_century, kSpellInteger);
+}
+
+int32_t twelve_hour(int32_t hour) {
+    if (hour == 0) return 12;
+    if (hour > 12) return hour - 12;
+    return hour;
+}
+
+// Appends the text of one code; false when `code` is not a code of the
+// variant (the caller then copies the character).
+bool append_code(String& out, const DateTime& v, char code, bool doubled, bool with_time) {
+    switch (code) {
+    case 'm': out += String::format(doubled ? "%02d" : "%d", v.month); return true;
+    case 'M': {
+        String name = month_name(v.month);
+        out += doubled ? name : name.substr(0, 3);
+        return true;
+    }
+    case 'd': out += String::format(doubled ? "%02d" : "%d", v.day); return true;
+    case 'D': out += doubled ? ordinal_words(v.day) : ordinal_suffix(v.day); return true;
+    case 'y':
+        out += doubled ? String::format("%04d", v.year) : String::format("%02d", v.year % 100);
+        return true;
+    case 'Y':
+        if (doubled) {
+            out += spell_number(v.year / 100, kSpellInteger);
+            out += " ";
+        }
+        out += spelled_year_in_century(v.year);
+        return true;
+    case 'w': out += String::format(doubled ? "%02d" : "%d", v.day_of_week); return true;
+    case 'W': {
+        String name = day_name(v.day_of_week);
+        out += doubled ? name : name.substr(0, 3);
+        return true;
+    }
+    default: break;
+    }
+    if (!with_time) return false;
+    switch (code) {
+    case 'h': out += String::format(doubled ? "%02d" : "%d", twelve_hour(v.hour)); return true;
+    case 'H': out += String::format(doubled ? "%02d" : "%d", v.hour); return true;
+    case 'i': out += String::format(doubled ? "%02d" : "%d", v.minute); return true;
+    case 's': out += String::format(doubled ? "%02d" : "%d", v.second); return true;
+    default: return false;
+    }
+}
+
+String format_pattern(const DateTime& value, const char* pattern, bool with_time) {
+    if (!pattern || !*pattern) pattern = with_time ? "m/d/y h:ii:ssap" : "m/d/y";
+    String out;
+    for (const char* p = pattern; *p && out.length() < kMaxText;) {
+        if (with_time && p[0] == 'a' && p[1] == 'p') {
+            out += value.hour < 12 ? "a" : "p";
+            p += 2;
+            continue;
+        }
+        if (with_time && p[0] == 'A' && p[1] == 'P') {
+            out += value.hour < 12 ? "a.m." : "p.m.";
+            p += 2;
+            continue;
+        }
+        bool doubled = p[1] == p[0];
+        if (append_code(out, value, p[0], doubled, with_time)) {
+            p += doubled ? 2 : 1;
+        } else {
+            out.append_char(p[0]);
+            ++p;
+        }
+    }
+    if (out.length() > kMaxText) out.set_length(kMaxText);
+    return out;
+}
+
+}  // namespace
+
+String format_date(const DateTime& value, const char* pattern) {
+    return format_pattern(value, pattern, false);
+}
+
+String format_date_time(const DateTime& value, const char* pattern) {
+    return format_pattern(value, pattern, true);
+}
+
+String date_time_to_text(const DateTime& value) {
+    if (value.has_date && value.has_time) return format_date_time(value, "m/d/yy HH:ii:ss");
+    if (value.has_date) return format_date(value, "m/d/yy");
+    if (value.has_time) return format_date_time(value, "HH:ii:ss");
+    return String();
+}
 
 }  // namespace crw
