@@ -1,0 +1,4 @@
+# PE image editing, icon replacement, spanning and the file record reader.
+crw_add_test(pe_tests LABEL unit
+  SOURCES pe_map_test.cpp pe_icon_test.cpp pe_file_records_test.cpp spanning_test.cpp
+  LIBS crw_pe)
