@@ -211,20 +211,30 @@ bool HeapFile::block_is_used(int32_t offset) {
     fatal_error("HeapFile is corrupt");
 }
 
-int32_t HeapFile::offset_of(int32_t handle) {
+bool HeapFile::find_block(int32_t handle, BlockHeader& found) {
     require_open();
     const int64_t wanted = static_cast<int64_t>(handle) - kBlockHeaderSize;
-    for (int32_t offset = header_.first; offset > 0;) {
-        if (offset == wanted) return offset;
-        if (offset > wanted) break;
+    for (int32_t offset = header_.first; offset > 0 && offset <= wanted;) {
         BlockHeader block = read_block(offset);
+        if (offset == wanted) {
+            found = block;
+            return true;
+        }
         // Links only ever point forward; anything else is damage.
         if (block.next != 0 && block.next <= offset)
             fatal_error("Bad HeapFile (%s) node %ld", name().c_str(),
                         static_cast<long>(block.next));
         offset = block.next;
     }
-    fatal_error("Bad HeapFile (%s) node %ld", name().c_str(), static_cast<long>(wanted));
+    return false;
+}
+
+int32_t HeapFile::offset_of(int32_t handle) {
+    BlockHeader block;
+    if (!find_block(handle, block))
+        fatal_error("Bad HeapFile (%s) node %ld", name().c_str(),
+                    static_cast<long>(static_cast<int64_t>(handle) - kBlockHeaderSize));
+    return handle - kBlockHeaderSize;
 }
 
 BlockHeader HeapFile::block_of(int32_t handle) { return read_block(offset_of(handle)); }

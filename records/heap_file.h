@@ -62,6 +62,9 @@ public:
     // The header of the block with this handle; fatal when the handle names
     // no block of the chain.
     BlockHeader block_of(int32_t handle);
+    // The same without the fatal error: false when no block of the chain has
+    // this handle (used to check handles read from a file).
+    bool find_block(int32_t handle, BlockHeader& block);
     // Why the last open() refused the file.
     const String& format_error() const { return format_error_; }
 
