@@ -1,0 +1,461 @@
+// Registry access over the Win32 API (ANSI functions).
+#include <windows.h>
+
+#include <cstring>
+
+#include "core/fatal.h"
+#include "core/file_system.h"
+#include "core/registry.h"
+
+namespace crw {
+
+namespace {
+
+constexpr const char kSource[] = "Registry";
+constexpr DWORD kQueryBufferSize = 32;
+
+struct OpenKey {
+    HKEY handle = nullptr;
+    String path;  // with a trailing backslash
+};
+
+struct RegistryState {
+    OpenKey current;
+    Stack<OpenKey> previous;
+    String title = "this program";
+    String error;
+};
+
+RegistryState& state() {
+    static RegistryState registry;
+    return registry;
+}
+
+struct Root {
+    const char* prefix;
+    HKEY key;
+};
+
+const Root kRoots[] = {
+    {"HKEY_CLASSES_ROOT\\", HKEY_CLASSES_ROOT},   {"HKEY_CURRENT_USER\\", HKEY_CURRENT_USER},
+    {"HKEY_LOCAL_MACHINE\\", HKEY_LOCAL_MACHINE}, {"HKEY_USERS\\", HKEY_USERS},
+    {"HKEY_CURRENT_CONFIG\\", HKEY_CURRENT_CONFIG},
+};
+
+bool fail_with(LONG code) {
+    state().error = system_error_text(static_cast<uint32_t>(code));
+    return false;
+}
+
+String with_backslash(const String& path) {
+    if (path.empty() || path[path.length() - 1] == '\\') return path;
+    return path + "\\";
+}
+
+// Splits a path text into the key it starts from and the subkey path below
+// it; `full` receives the complete path text with a trailing backslash.
+bool resolve(const String& path, HKEY& parent, String& subkey, String& full) {
+    for (const Root& root : kRoots) {
+        String prefix = root.prefix;
+        String bare = prefix.substr(0, prefix.length() - 1);
+        if (path.equals(bare, false)) {
+            parent = root.key;
+            subkey.clear();
+            full = prefix;
+            return true;
+        }
+        if (path.length() >= prefix.length() && path.equals(prefix, false, prefix.length())) {
+            parent = root.key;
+            subkey = path.substr(prefix.length());
+            while (!subkey.empty() && subkey[subkey.length() - 1] == '\\') subkey.set_length(subkey.length() - 1);
+            full = with_backslash(prefix + subkey);
+            return true;
+        }
+    }
+    // No prefix: relative to the current key.
+    if (!state().current.handle || path.empty()) return false;
+    parent = state().current.handle;
+    subkey = path;
+    full = with_backslash(state().current.path + path);
+    return true;
+}
+
+// Type and bytes of a value of the current key; false when it is missing.
+bool query_value(const char* name, DWORD& type, String& data) {
+    data.clear();
+    HKEY key = state().current.handle;
+    if (!key) return false;
+    char small[kQueryBufferSize];
+    DWORD size = sizeof small;
+    LONG result = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(small), &size);
+    // The value may grow between the two queries; a few rounds settle it.
+    for (int round = 0; result == ERROR_MORE_DATA && round < 4; ++round) {
+        if (size > static_cast<DWORD>(String::kMaxLength)) CRW_INTERNAL_ERROR(kSource);
+        data.set_length(static_cast<int32_t>(size));
+        result = RegQueryValueExA(key, name, nullptr, &type, data.bytes(), &size);
+        if (result == ERROR_SUCCESS) {
+            data.set_length(static_cast<int32_t>(size));
+            return is_known_value_type(type);
+        }
+    }
+    if (result == ERROR_FILE_NOT_FOUND) return false;
+    if (result != ERROR_SUCCESS) CRW_INTERNAL_ERROR(kSource);
+    data.assign(small, static_cast<int32_t>(size));
+    return is_known_value_type(type);
+}
+
+[[noreturn]] void required_value_missing(const char* name) {
+    fatal_error("The following registry key is required by %s, but is invalid or does not exist:\n\n%s%s\n\n"
+                "If you have tried moving this program to a different computer by copying files, this will "
+                "not work.  This program must be reinstalled.",
+                state().title.c_str(), state().current.path.c_str(), name ? name : "");
+}
+
+// Reads a value and decodes it; on a missing or unfitting value gives false,
+// or ends the program when the value is required.
+template <class Decode>
+bool read_value(const char* name, uint32_t options, Decode decode) {
+    DWORD type = 0;
+    String data;
+    if (query_value(name, type, data) && decode(static_cast<uint32_t>(type), data)) return true;
+    if (options & kRegRequired) required_value_missing(name);
+    return false;
+}
+
+bool set_value(const char* name, DWORD type, const void* bytes, DWORD size) {
+    if (!state().current.handle) return false;
+    LONG result = RegSetValueExA(state().current.handle, name, 0, type, static_cast<const BYTE*>(bytes), size);
+    return result == ERROR_SUCCESS || fail_with(result);
+}
+
+LONG delete_tree(HKEY parent, const char* name) {
+    HKEY key = nullptr;
+    LONG result = RegOpenKeyExA(parent, name, 0, KEY_ALL_ACCESS, &key);
+    if (result != ERROR_SUCCESS) return result;
+    char child[MAX_PATH + 1];
+    while (true) {
+        DWORD length = sizeof child;
+        result = RegEnumKeyExA(key, 0, child, &length, nullptr, nullptr, nullptr, nullptr);
+        if (result != ERROR_SUCCESS) break;
+        result = delete_tree(key, child);
+        if (result != ERROR_SUCCESS) {
+            RegCloseKey(key);
+            return result;
+        }
+    }
+    RegCloseKey(key);
+    return RegDeleteKeyA(parent, name);
+}
+
+LONG delete_all_subkeys(HKEY key) {
+    char child[MAX_PATH + 1];
+    while (true) {
+        DWORD length = sizeof child;
+        LONG result = RegEnumKeyExA(key, 0, child, &length, nullptr, nullptr, nullptr, nullptr);
+        if (result == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
+        if (result != ERROR_SUCCESS) return result;
+        result = delete_tree(key, child);
+        if (result != ERROR_SUCCESS) return result;
+    }
+}
+
+// Copies every value (name, type, data) of `source` into `target`.
+LONG copy_values(HKEY source, HKEY target) {
+    DWORD max_name = 0, max_data = 0;
+    LONG result = RegQueryInfoKeyA(source, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                   &max_name, &max_data, nullptr, nullptr);
+    if (result != ERROR_SUCCESS) return result;
+    String name, data;
+    name.set_length(static_cast<int32_t>(max_name + 1));
+    data.set_length(static_cast<int32_t>(max_data + 1));
+    for (DWORD index = 0;; ++index) {
+        DWORD name_length = static_cast<DWORD>(name.length());
+        DWORD data_length = static_cast<DWORD>(data.length());
+        DWORD type = 0;
+        result = RegEnumValueA(source, index, name.data(), &name_length, nullptr, &type, data.bytes(),
+                               &data_length);
+        if (result == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
+        if (result != ERROR_SUCCESS) return result;
+        result = RegSetValueExA(target, name.c_str(), 0, type, data.bytes(), data_length);
+        if (result != ERROR_SUCCESS) return result;
+    }
+}
+
+// Copies the subkeys of `source` with their values into `target`, in the
+// system's order; the first failure stops the copy.
+LONG copy_tree(HKEY source, HKEY target) {
+    char child[MAX_PATH + 1];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = sizeof child;
+        LONG result = RegEnumKeyExA(source, index, child, &length, nullptr, nullptr, nullptr, nullptr);
+        if (result == ERROR_NO_MORE_ITEMS) return ERROR_SUCCESS;
+        if (result != ERROR_SUCCESS) return result;
+        HKEY from = nullptr, to = nullptr;
+        result = RegOpenKeyExA(source, child, 0, KEY_READ, &from);
+        if (result != ERROR_SUCCESS) return result;
+        result = RegCreateKeyExA(target, child, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                                 &to, nullptr);
+        if (result == ERROR_SUCCESS) {
+            result = copy_values(from, to);
+            if (result == ERROR_SUCCESS) result = copy_tree(from, to);
+            RegCloseKey(to);
+        }
+        RegCloseKey(from);
+        if (result != ERROR_SUCCESS) return result;
+    }
+}
+
+// Enables or disables a privilege of the process. The token functions are
+// bound at run time; without them the step is skipped.
+void set_privilege(const char* privilege, bool enable) {
+    HMODULE advapi = LoadLibraryA("advapi32.dll");
+    if (!advapi) return;
+    using OpenToken = BOOL(WINAPI*)(HANDLE, DWORD, PHANDLE);
+    using Lookup = BOOL(WINAPI*)(LPCSTR, LPCSTR, PLUID);
+    using Adjust = BOOL(WINAPI*)(HANDLE, BOOL, PTOKEN_PRIVILEGES, DWORD, PTOKEN_PRIVILEGES, PDWORD);
+    auto open_token = reinterpret_cast<OpenToken>(reinterpret_cast<void*>(GetProcAddress(advapi, "OpenProcessToken")));
+    auto lookup = reinterpret_cast<Lookup>(reinterpret_cast<void*>(GetProcAddress(advapi, "LookupPrivilegeValueA")));
+    auto adjust = reinterpret_cast<Adjust>(reinterpret_cast<void*>(GetProcAddress(advapi, "AdjustTokenPrivileges")));
+    HANDLE token = nullptr;
+    if (open_token && lookup && adjust &&
+        open_token(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
+        TOKEN_PRIVILEGES privileges;
+        privileges.PrivilegeCount = 1;
+        privileges.Privileges[0].Attributes = enable ? SE_PRIVILEGE_ENABLED : 0;
+        if (lookup(nullptr, privilege, &privileges.Privileges[0].Luid))
+            adjust(token, FALSE, &privileges, 0, nullptr, nullptr);
+        CloseHandle(token);
+    }
+    FreeLibrary(advapi);
+}
+
+bool report(bool ok, uint32_t options, const char* action, const String& file) {
+    if (!ok && (options & kRegRequired))
+        fatal_error("Unable to %s the registry file:\n%s\n\n%s", action, file.c_str(), state().error.c_str());
+    return ok;
+}
+
+}  // namespace
+
+void set_registry_title(const char* title) { state().title = title ? title : ""; }
+
+bool open_key(const String& path, uint32_t options) {
+    HKEY parent = nullptr;
+    String subkey, full;
+    if (!resolve(path, parent, subkey, full)) {
+        state().error = "Invalid registry key path";
+        return false;
+    }
+    HKEY key = nullptr;
+    LONG result;
+    if (options & kRegOpenExisting) {
+        result = RegOpenKeyExA(parent, subkey.c_str(), 0, KEY_ALL_ACCESS, &key);
+        // A key that may be read but not written can still be read from.
+        if (result == ERROR_ACCESS_DENIED) result = RegOpenKeyExA(parent, subkey.c_str(), 0, KEY_READ, &key);
+    } else {
+        result = RegCreateKeyExA(parent, subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                 nullptr, &key, nullptr);
+    }
+    if (result != ERROR_SUCCESS) return fail_with(result);
+    state().previous.push(state().current);
+    state().current.handle = key;
+    state().current.path = full;
+    return true;
+}
+
+void close_key() {
+    if (state().current.handle) RegCloseKey(state().current.handle);
+    state().current = state().previous.pop();
+}
+
+bool has_current_key() { return state().current.handle != nullptr; }
+
+const String& current_key_path() { return state().current.path; }
+
+bool key_exists(const String& name, bool user) {
+    if (name.empty()) return false;
+    HKEY key = nullptr;
+    String path = String("Software\\") + name;
+    if (RegOpenKeyExA(user ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+bool value_exists(const char* name) {
+    if (!state().current.handle) return false;
+    return RegQueryValueExA(state().current.handle, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+String read_text(const char* name, const String& default_value, uint32_t options) {
+    String text;
+    if (read_value(name, options, [&](uint32_t type, const String& data) { return decode_text(type, data, text); }))
+        return text;
+    return default_value;
+}
+
+String read_bytes(const char* name, const String& default_value, uint32_t options) {
+    String bytes;
+    bool found = read_value(name, options, [&](uint32_t type, const String& data) {
+        bytes = data;
+        // A REG_MULTI_SZ ends in two zeros; its bytes are given without the last.
+        if (type == kRegTypeMultiText && bytes.length() > 0 && bytes[bytes.length() - 1] == 0)
+            bytes.set_length(bytes.length() - 1);
+        return true;
+    });
+    return found ? bytes : default_value;
+}
+
+int32_t read_number(const char* name, int32_t default_value, uint32_t options) {
+    int32_t value = 0;
+    if (read_value(name, options, [&](uint32_t type, const String& data) { return decode_number(type, data, value); }))
+        return value;
+    return default_value;
+}
+
+bool read_bool(const char* name, bool default_value, uint32_t options) {
+    return read_number(name, default_value ? 1 : 0, options) != 0;
+}
+
+double read_double(const char* name, double default_value, uint32_t options) {
+    double value = 0;
+    if (read_value(name, options, [&](uint32_t type, const String& data) { return decode_double(type, data, value); }))
+        return value;
+    return default_value;
+}
+
+RegPoint read_point(const char* name, const RegPoint& default_value, uint32_t options) {
+    RegPoint point;
+    if (read_value(name, options, [&](uint32_t type, const String& data) { return decode_point(type, data, point); }))
+        return point;
+    return default_value;
+}
+
+RegRect read_rect(const char* name, uint32_t options) {
+    RegRect rect;
+    if (read_value(name, options, [&](uint32_t type, const String& data) { return decode_rect(type, data, rect); }))
+        return rect;
+    return empty_rect();
+}
+
+bool write_text(const char* name, const String& value) {
+    return set_value(name, REG_SZ, value.c_str(), static_cast<DWORD>(value.length() + 1));
+}
+
+bool write_number(const char* name, uint32_t value) {
+    DWORD number = value;
+    return set_value(name, REG_DWORD, &number, sizeof number);
+}
+
+bool write_bytes(const char* name, const String& bytes) {
+    return set_value(name, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.length()));
+}
+
+bool write_double(const char* name, double value) { return set_value(name, REG_BINARY, &value, sizeof value); }
+
+bool write_point(const char* name, const RegPoint& point) { return write_text(name, encode_point(point)); }
+
+bool write_rect(const char* name, const RegRect& rect) { return write_text(name, encode_rect(rect)); }
+
+bool delete_value(const char* name) {
+    if (!state().current.handle) return false;
+    LONG result = RegDeleteValueA(state().current.handle, name);
+    return result == ERROR_SUCCESS || fail_with(result);
+}
+
+bool delete_key(const String& path, uint32_t options) {
+    HKEY parent = nullptr;
+    String subkey, full;
+    // A root key itself is never deleted.
+    if (!resolve(path, parent, subkey, full) || subkey.empty()) {
+        state().error = "Invalid registry key path";
+        return false;
+    }
+    if (options & kRegDeleteEmptyOnly) {
+        HKEY key = nullptr;
+        LONG result = RegOpenKeyExA(parent, subkey.c_str(), 0, KEY_READ, &key);
+        if (result != ERROR_SUCCESS) return fail_with(result);
+        DWORD subkeys = 0, values = 0;
+        result = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+                                  nullptr, nullptr, nullptr);
+        RegCloseKey(key);
+        if (result != ERROR_SUCCESS) return fail_with(result);
+        if (subkeys != 0 || values != 0) {
+            state().error = "The key is not empty";
+            return false;
+        }
+        result = RegDeleteKeyA(parent, subkey.c_str());
+        return result == ERROR_SUCCESS || fail_with(result);
+    }
+    LONG result = delete_tree(parent, subkey.c_str());
+    return result == ERROR_SUCCESS || fail_with(result);
+}
+
+bool enumerate_subkeys(Array<String>& names) {
+    names.clear();
+    if (!state().current.handle) return false;
+    char name[kMaxSubkeyName + 1];
+    for (DWORD index = 0;; ++index) {
+        DWORD length = sizeof name;
+        LONG result = RegEnumKeyExA(state().current.handle, index, name, &length, nullptr, nullptr, nullptr, nullptr);
+        if (result == ERROR_NO_MORE_ITEMS) return true;
+        if (result == ERROR_MORE_DATA) continue;  // longer than 199 characters: not listed
+        if (result != ERROR_SUCCESS) return fail_with(result);
+        names.add(String(name, static_cast<int32_t>(length)));
+    }
+}
+
+bool save_key(const String& key_path, const String& file, uint32_t options) {
+    if (file.empty()) {
+        state().error = "No file name";
+        return report(false, options, "write", file);
+    }
+    String target = short_path(file);
+    delete_file(target);
+    set_privilege(SE_BACKUP_NAME, true);
+    bool ok = open_key(key_path, kRegOpenExisting);
+    if (ok) {
+        LONG result = RegSaveKeyA(state().current.handle, target.c_str(), nullptr);
+        if (result != ERROR_SUCCESS) ok = fail_with(result);
+        close_key();
+    }
+    set_privilege(SE_BACKUP_NAME, false);
+    if (ok) clear_attributes(target, kAttributeReadOnly | kAttributeHidden | kAttributeSystem);
+    return report(ok, options, "write", file);
+}
+
+bool load_key(const String& target_path, const String& file, uint32_t options) {
+    if (file.empty() || !file_exists(file)) {
+        state().error = "The file does not exist";
+        return report(false, options, "read", file);
+    }
+    String source = short_path(file);
+    set_privilege(SE_RESTORE_NAME, true);
+    LONG result = RegLoadKeyA(HKEY_USERS, kTemporaryHive, source.c_str());
+    bool ok = result == ERROR_SUCCESS || fail_with(result);
+    if (ok) {
+        ok = open_key(target_path, 0);
+        if (ok) {
+            HKEY target = state().current.handle;
+            HKEY hive = nullptr;
+            result = delete_all_subkeys(target);
+            if (result == ERROR_SUCCESS) result = RegOpenKeyExA(HKEY_USERS, kTemporaryHive, 0, KEY_READ, &hive);
+            if (result == ERROR_SUCCESS) {
+                result = copy_values(hive, target);
+                if (result == ERROR_SUCCESS) result = copy_tree(hive, target);
+                RegCloseKey(hive);
+            }
+            if (result != ERROR_SUCCESS) ok = fail_with(result);
+            close_key();
+        }
+        // Every handle into the hive is closed by now, so it can go.
+        RegUnLoadKeyA(HKEY_USERS, kTemporaryHive);
+    }
+    set_privilege(SE_RESTORE_NAME, false);
+    return report(ok, options, "read", file);
+}
+
+const String& registry_error() { return state().error; }
+
+}  // namespace crw
