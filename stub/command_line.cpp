@@ -14,9 +14,11 @@ String next_atom(const String& tail, int32_t& pos) {
             atom.append_char(tail[pos++]);
             continue;
         }
-        // Quoted run: kept in the atom with one quote before and after it.
+        // Quoted run: kept in the atom with one quote before and after it; a
+        // run that is never closed keeps only its opening quote.
         atom.append_char('"');
         ++pos;
+        bool closed = false;
         while (pos < n) {
             if (tail[pos] == '"') {
                 if (pos + 1 < n && tail[pos + 1] == '"') {
@@ -25,11 +27,12 @@ String next_atom(const String& tail, int32_t& pos) {
                     continue;
                 }
                 ++pos;
+                closed = true;
                 break;
             }
             atom.append_char(tail[pos++]);
         }
-        atom.append_char('"');
+        if (closed) atom.append_char('"');
     }
     if (pos < n) ++pos;  // the blank that ended the atom
     return atom;
