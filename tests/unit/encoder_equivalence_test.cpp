@@ -1,0 +1,73 @@
+// The encoder against the plain reference encoder, byte for byte, and round
+// trips through the decoder with the stream validator, at every style.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "codec/decoder.h"
+#include "codec/encoder.h"
+#include "codec/encoder_stream_check.h"
+#include "core/memory.h"
+#include "encoder_reference.h"
+#include "encoder_samples.h"
+
+namespace {
+using encoder_samples::Bytes;
+
+Bytes pack(const Bytes& input) {
+    char* data = reinterpret_cast<char*>(const_cast<uint8_t*>(input.data()));
+    int32_t length = static_cast<int32_t>(input.size());
+    if (!crw::compress_buffer(&data, &length)) return {};
+    Bytes out(data, data + length);
+    crw::checked_free(data);
+    return out;
+}
+
+Bytes unpack(const Bytes& stream) {
+    char* data = reinterpret_cast<char*>(const_cast<uint8_t*>(stream.data()));
+    int32_t length = static_cast<int32_t>(stream.size());
+    if (!crw::decompress_buffer(&data, &length)) return {};
+    Bytes out(data, data + length);
+    crw::checked_free(data);
+    return out;
+}
+
+// Every style's level, and two levels between them.
+const double kLevels[] = {0.025, 0.05, 0.1, 0.33, 1.0, 0.0, 0.0123};
+
+void expect_matches_reference_and_round_trips(const encoder_samples::Sample& sample) {
+    for (double level : kLevels) {
+        crw::set_compression_level(level);
+        const Bytes packed = pack(sample.bytes);
+        ASSERT_FALSE(packed.empty()) << sample.name << " level " << level;
+        const Bytes expected = encoder_reference::compress(sample.bytes, crw::compression_settings());
+        ASSERT_EQ(packed.size(), expected.size()) << sample.name << " level " << level;
+        EXPECT_TRUE(packed == expected) << sample.name << " level " << level;
+
+        const crw::StreamCheck check = crw::check_packed_stream(packed.data(), static_cast<int64_t>(packed.size()));
+        EXPECT_TRUE(check.ok()) << sample.name << " level " << level << ": "
+                                << crw::stream_fault_text(check.fault) << " at " << check.offset;
+        EXPECT_TRUE(unpack(packed) == sample.bytes) << sample.name << " level " << level;
+    }
+    crw::set_compression_level(0.1);
+}
+
+TEST(EncoderEquivalence, VariedInputsAtEveryStyle) {
+    for (const auto& sample : encoder_samples::varied_samples()) expect_matches_reference_and_round_trips(sample);
+}
+
+// Copies more than 16,777,219 bytes back are impossible: positions that far
+// leave their records. Runs keep the reference fast on this 17 MB input.
+TEST(EncoderEquivalence, PositionsBeyondTheLongestDistanceLeave) {
+    const Bytes block = encoder_samples::text_like(3000, 42);
+    Bytes input = block;
+    input.insert(input.end(), 8000000, 0);
+    input.insert(input.end(), block.begin(), block.end());
+    input.insert(input.end(), 8790000, 0);
+    input.insert(input.end(), block.begin(), block.end());
+    input.insert(input.end(), 200, 7);
+    input.insert(input.end(), block.begin(), block.end());
+    expect_matches_reference_and_round_trips({"17 MB with far repeats", input});
+}
+
+}  // namespace
