@@ -45,15 +45,16 @@ function(crw_add_test name)
   endif()
 endfunction()
 
-# A fuzz target: libFuzzer program in the fuzz build, corpus replay test
-# (label unit) in the native build.
+# A fuzz target: libFuzzer program <name>_fuzz in the fuzz build, corpus
+# replay test <name>_replay (label unit) in the native build. The corpus is
+# fuzz/corpus/<name>/.
 function(crw_add_fuzz_target name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   if(CRW_FUZZ)
-    add_executable(${name} ${ARG_SOURCES})
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    add_executable(${name}_fuzz ${ARG_SOURCES})
+    target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${name}_fuzz PRIVATE ${ARG_LIBS})
   else()
     add_executable(${name}_replay ${ARG_SOURCES} ${CRW_SOURCE_DIR}/fuzz/replay_main.cpp)
     target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS})

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Runs every test: installs what is missing, builds everything, then runs the
+# native unit tests, the Windows-side tests and end-to-end tests under Wine
+# and Xvfb, and each fuzz target for a short fixed time.
+#   FUZZ_SECONDS=N scripts/test.sh     (default 20 seconds per fuzz target)
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+bash scripts/install-deps.sh || exit 1
+bash scripts/build.sh || exit 1
+
+passed=0
+failed=0
+run_ctest() {
+  local dir=$1; shift
+  local log
+  log=$(mktemp)
+  ctest --test-dir "$dir" --output-on-failure "$@" 2>&1 | tee "$log"
+  local line
+  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -1)
+  if [ -z "$line" ]; then
+    failed=$((failed + 1))
+  else
+    local total fail
+    fail=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
+    total=$(echo "$line" | sed -E 's/.* failed out of ([0-9]+).*/\1/')
+    passed=$((passed + total - fail))
+    failed=$((failed + fail))
+  fi
+  rm -f "$log"
+}
+
+echo "== native unit tests"
+run_ctest build/native -j 2
+echo "== Windows-side and end-to-end tests under Wine"
+run_ctest build/win64 -L 'wine|e2e|harness'
+
+echo "== fuzz targets (${FUZZ_SECONDS:-20} s each)"
+for target in build/fuzz/bin/*_fuzz; do
+  [ -x "$target" ] || continue
+  name=$(basename "$target" _fuzz)
+  work=$(mktemp -d)
+  [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/"
+  if "$target" -max_total_time="${FUZZ_SECONDS:-20}" -rss_limit_mb=4096 "$work" >"$work.log" 2>&1; then
+    echo "ok   $name ($(grep -o 'Done [0-9]* runs' "$work.log" | tail -1))"
+    passed=$((passed + 1))
+  else
+    echo "FAIL $name"; tail -40 "$work.log"
+    failed=$((failed + 1))
+  fi
+  rm -rf "$work" "$work.log"
+done
+
+echo
+echo "all: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
