@@ -97,6 +97,13 @@ enum InstallMode : uint32_t {
     kModeNeverOverwrite = 12,
 };
 
+// The stub's built-in corrupt message (used before the archive's own strings
+// are read), with the error code as its one parameter.
+inline constexpr char kBuiltInCorruptText[] =
+    "This self-extracting archive is corrupt.  This is often caused by a virus on your computer.  "
+    "The installation cannot proceed.\r\n\r\nCheck your system for viruses, then ask your vendor to "
+    "send you a replacement.\r\n\r\nError code: %d";
+
 // Error codes of a damaged archive, shown by the stub's corrupt message.
 enum CorruptCode : int {
     kNegativeFileLength = 5,

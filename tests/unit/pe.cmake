@@ -2,3 +2,6 @@
 crw_add_test(pe_tests LABEL unit
   SOURCES pe_map_test.cpp pe_icon_test.cpp pe_file_records_test.cpp spanning_test.cpp
   LIBS crw_pe)
+crw_add_test(pe_inspector_tests LABEL unit
+  SOURCES pe_inspector_test.cpp
+  LIBS crw_inspector crw_encoder)

@@ -6,11 +6,17 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/byte_cursor.h"
 #include "core/string.h"
+
+namespace crw {
+// Shows Strings as text in test failures.
+inline void PrintTo(const String& text, std::ostream* out) { *out << '"' << text.c_str() << '"'; }
+}  // namespace crw
 
 namespace crw::testing {
 
