@@ -72,6 +72,8 @@ bool resolve(const String& path, HKEY& parent, String& subkey, String& full) {
             return true;
         }
     }
+    // A root name that is not one of the five is an error, not a subkey.
+    if (path.equals("HKEY_", false, 5)) return false;
     // No prefix: relative to the current key.
     if (!state().current.handle || path.empty()) return false;
     parent = state().current.handle;
@@ -411,8 +413,11 @@ bool save_key(const String& key_path, const String& file, uint32_t options) {
         state().error = "No file name";
         return report(false, options, "write", file);
     }
-    String target = short_path(file);
-    delete_file(target);
+    // The existing file goes first. The save then uses the name as given: a
+    // short name taken before the deletion would no longer belong to this
+    // file and would create one of a different long name.
+    delete_file(file);
+    String target = file;
     set_privilege(SE_BACKUP_NAME, true);
     bool ok = open_key(key_path, kRegOpenExisting);
     if (ok) {
@@ -449,9 +454,10 @@ bool load_key(const String& target_path, const String& file, uint32_t options) {
             if (result != ERROR_SUCCESS) ok = fail_with(result);
             close_key();
         }
-        // Every handle into the hive is closed by now, so it can go.
-        RegUnLoadKeyA(HKEY_USERS, kTemporaryHive);
     }
+    // Every handle into the hive is closed by now. Unloading also after a
+    // failed load: a load can fail halfway and leave the key behind.
+    RegUnLoadKeyA(HKEY_USERS, kTemporaryHive);
     set_privilege(SE_RESTORE_NAME, false);
     return report(ok, options, "read", file);
 }

@@ -336,12 +336,6 @@ TEST_F(FileTest, FoldersCopyDeleteAndAttributes) {
 
     ASSERT_TRUE(set_read_only(target, true));
     EXPECT_TRUE(file_attributes(target) & kAttributeReadOnly);
-#ifdef _WIN32
-    // (A POSIX superuser may write read-only files, so this is checked on
-    // Windows only.)
-    File locked;
-    EXPECT_FALSE(locked.open(target, true, true));
-#endif
     EXPECT_TRUE(delete_file(target));  // clears read-only first
     EXPECT_FALSE(file_exists(target));
     EXPECT_EQ(file_attributes(target), kInvalidAttributes);

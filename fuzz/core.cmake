@@ -1,0 +1,2 @@
+crw_add_fuzz_target(registry_values_decode SOURCES registry_values_decode_fuzz.cpp LIBS crw_core)
+crw_add_fuzz_target(file_strings_read SOURCES file_strings_read_fuzz.cpp LIBS crw_core)
