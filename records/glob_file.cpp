@@ -106,13 +106,15 @@ int GlobFile::open(const String& path) {
 
 // The root block must hold the header with the magic, and a slot table must
 // be a used block of the heap large enough for the slot count, so that later
-// reads of slot entries stay inside it.
+// reads of slot entries stay inside it. A GlobFile writes every block it
+// allocates, so a file cut short inside its last block is damaged.
 bool GlobFile::check_header() {
     const char* name = heap_.name().c_str();
     BlockHeader root;
     uint8_t bytes[kGlobHeaderSize];
     if (heap_.root() == 0 || !heap_.find_block(heap_.root(), root) || root.state != kBlockUsed ||
-        root.used < kGlobHeaderSize || !heap_.read_at(heap_.root(), bytes, kGlobHeaderSize)) {
+        root.used < kGlobHeaderSize || !heap_.read_at(heap_.root(), bytes, kGlobHeaderSize) ||
+        !heap_.data_complete()) {
         format_error_ = String::format("%s has no GlobFile header", name);
         return false;
     }

@@ -113,13 +113,8 @@ bool HeapFile::validate_chain() {
                                                static_cast<long>(header_.last));
                 return false;
             }
-            // Only the last block's used bytes must be present: its slack
-            // may lie beyond the end of the file.
-            if (block.used > room) {
-                format_error_ = String::format("HeapFile (%s): block @ %ld ends beyond the file",
-                                               name, static_cast<long>(offset));
-                return false;
-            }
+            // The last block's data may end the file, or not be written yet
+            // (alloc reserves it without writing); data_complete() tells.
             return true;
         }
         if (block.capacity > room ||
@@ -139,6 +134,13 @@ void HeapFile::seek_to(int64_t position) {
     if (!seek(position))
         heap_error("Cannot seek to %lld: %s", static_cast<long long>(position),
                    last_error().c_str());
+}
+
+bool HeapFile::data_complete() {
+    require_open();
+    if (header_.last < 1) return true;
+    const BlockHeader last = read_block(header_.last);
+    return static_cast<int64_t>(header_.last) + kBlockHeaderSize + last.used <= size();
 }
 
 void HeapFile::require_open() {

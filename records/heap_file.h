@@ -65,6 +65,9 @@ public:
     // The same without the fatal error: false when no block of the chain has
     // this handle (used to check handles read from a file).
     bool find_block(int32_t handle, BlockHeader& block);
+    // True when the used data of every block lies inside the file. Only the
+    // last block can fall short: alloc reserves its data without writing it.
+    bool data_complete();
     // Why the last open() refused the file.
     const String& format_error() const { return format_error_; }
 

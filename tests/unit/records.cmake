@@ -1,0 +1,4 @@
+# Record files (HeapFile, GlobFile) and interface strings.
+crw_add_test(records_tests LABEL unit
+  SOURCES records_heap_file_test.cpp records_glob_file_test.cpp
+  LIBS crw_records)
