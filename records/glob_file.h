@@ -11,6 +11,7 @@
 
 #include "core/containers.h"
 #include "core/string.h"
+#include "records/glob_format.h"
 #include "records/glob_table.h"
 #include "records/heap_file.h"
 #include "records/settings_io.h"

@@ -2,3 +2,6 @@
 crw_add_test(records_tests LABEL unit
   SOURCES records_heap_file_test.cpp records_glob_file_test.cpp
   LIBS crw_records)
+crw_add_test(strings_tests LABEL unit
+  SOURCES strings_catalogue_test.cpp strings_string_set_test.cpp
+  LIBS crw_strings)

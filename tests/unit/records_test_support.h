@@ -15,6 +15,13 @@
 #include "core/fatal.h"
 #include "core/string.h"
 
+namespace crw {
+// Shows Strings readably in test failures.
+inline void PrintTo(const String& text, std::ostream* out) {
+    *out << '"' << std::string(text.c_str(), static_cast<size_t>(text.length())) << '"';
+}
+}  // namespace crw
+
 namespace records_test {
 
 using Bytes = std::vector<uint8_t>;
