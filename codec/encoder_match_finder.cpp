@@ -12,6 +12,13 @@ namespace {
 static_assert(std::endian::native == std::endian::little,
               "keys and match lengths read the input as little-endian words");
 
+// Matches of this length or more are found through the sub-records.
+constexpr int32_t kLongKeyLength = 8;
+// Records with this many positions are split into sub-records.
+constexpr int32_t kIndexFrom = 16;
+// Copies this close keep their record's place in the recency order.
+constexpr int32_t kNearDistance = 5;
+
 uint64_t load_word(const uint8_t* at) {
     uint64_t v;
     std::memcpy(&v, at, sizeof v);
@@ -31,31 +38,69 @@ int32_t common_length(const uint8_t* a, const uint8_t* b, int32_t limit) {
     return n;
 }
 
-// Smallest power of two at or above `n` (n >= 1), as a shift count.
 uint32_t log2_ceiling(uint32_t n) { return n <= 1 ? 0 : 32 - std::countl_zero(n - 1); }
+
+uint32_t hash_key(uint32_t key, uint32_t bits) { return (key * 2654435761u) >> (32 - bits); }
+uint32_t hash_long_key(uint64_t key, uint32_t bits) {
+    return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
+}
 
 }  // namespace
 
+void PositionList::release() {
+    if (capacity_ != kInline) checked_free(heap_);
+    capacity_ = kInline;
+}
+
+ptrdiff_t PositionList::append(int32_t pos) {
+    ptrdiff_t grown = 0;
+    if (first_ + count_ == capacity_) {
+        int32_t* positions = capacity_ == kInline ? inline_ : heap_;
+        if (count_ <= capacity_ / 2) {
+            // Room at the front from cut positions: close the gap.
+            std::memmove(positions, positions + first_, static_cast<size_t>(count_) * sizeof(int32_t));
+        } else if (capacity_ == kInline) {
+            constexpr int32_t kFirstHeapCapacity = 8;
+            auto* heap = static_cast<int32_t*>(checked_malloc(kFirstHeapCapacity * sizeof(int32_t)));
+            std::memcpy(heap, positions + first_, static_cast<size_t>(count_) * sizeof(int32_t));
+            heap_ = heap;
+            capacity_ = kFirstHeapCapacity;
+            grown = kFirstHeapCapacity * sizeof(int32_t);
+        } else {
+            std::memmove(positions, positions + first_, static_cast<size_t>(count_) * sizeof(int32_t));
+            heap_ = static_cast<int32_t*>(
+                checked_realloc(heap_, static_cast<size_t>(capacity_) * 2 * sizeof(int32_t)));
+            grown = static_cast<ptrdiff_t>(capacity_) * static_cast<ptrdiff_t>(sizeof(int32_t));
+            capacity_ *= 2;
+        }
+        first_ = 0;
+    }
+    (capacity_ == kInline ? inline_ : heap_)[first_ + count_] = pos;
+    ++count_;
+    return grown;
+}
+
 MatchFinder::MatchFinder(const uint8_t* input, int32_t input_length, EffectiveWindow window)
     : input_(input), input_length_(input_length), entry_limit_(window.entry_limit) {
-    // About two buckets per planned key keeps the chains short at the entry
-    // limit (four positions per key, most keys holding several).
-    uint32_t bits = log2_ceiling(static_cast<uint32_t>(window.window) * 2u);
-    if (bits < 4) bits = 4;
-    bucket_count_ = 1u << bits;
-    bucket_shift_ = 32 - bits;
-    buckets_ = static_cast<int32_t*>(checked_malloc(bucket_count_ * sizeof(int32_t)));
-    std::memset(buckets_, 0xFF, bucket_count_ * sizeof(int32_t));  // all kNone
-    add_memory(static_cast<ptrdiff_t>(bucket_count_ * sizeof(int32_t)));
+    // About two buckets per planned key keeps the chains short.
+    bucket_bits_ = log2_ceiling(static_cast<uint32_t>(window.window) * 2u);
+    if (bucket_bits_ < 4) bucket_bits_ = 4;
+    const size_t table_bytes = (size_t{1} << bucket_bits_) * sizeof(int32_t);
+    buckets_ = static_cast<int32_t*>(checked_malloc(table_bytes));
+    sub_buckets_ = static_cast<int32_t*>(checked_malloc(table_bytes));
+    std::memset(buckets_, 0xFF, table_bytes);  // all kNone
+    std::memset(sub_buckets_, 0xFF, table_bytes);
+    add_memory(static_cast<ptrdiff_t>(2 * table_bytes));
 }
 
 MatchFinder::~MatchFinder() {
-    for (int32_t i = 0; i < pool_used_; ++i) {
-        Record& r = pool_[i];
-        if (r.capacity != kInlinePositions) checked_free(r.heap_positions);
-    }
-    checked_free(pool_);
+    // Free items are released already; releasing them again is harmless.
+    for (int32_t i = 0; i < records_.used; ++i) records_.items[i].positions.release();
+    for (int32_t i = 0; i < subs_.used; ++i) subs_.items[i].positions.release();
+    checked_free(records_.items);
+    checked_free(subs_.items);
     checked_free(buckets_);
+    checked_free(sub_buckets_);
 }
 
 void MatchFinder::add_memory(ptrdiff_t bytes) {
@@ -69,133 +114,140 @@ uint32_t MatchFinder::key_at(int32_t pos) const {
     return key;
 }
 
-int32_t MatchFinder::allocate_record() {
-    if (free_records_ != kNone) {
-        const int32_t index = free_records_;
-        free_records_ = pool_[index].next_in_bucket;
+uint64_t MatchFinder::long_key_at(int32_t pos) const { return load_word(input_ + pos); }
+
+template <class T>
+int32_t MatchFinder::allocate(Pool<T>& pool) {
+    if (pool.free_list != kNone) {
+        const int32_t index = pool.free_list;
+        pool.free_list = pool.items[index].next_in_bucket;
         return index;
     }
-    if (pool_used_ == pool_capacity_) {
-        const int32_t grown = pool_capacity_ ? pool_capacity_ * 2 : 1024;
-        pool_ = static_cast<Record*>(checked_realloc(pool_, static_cast<size_t>(grown) * sizeof(Record)));
-        add_memory(static_cast<ptrdiff_t>(grown - pool_capacity_) * static_cast<ptrdiff_t>(sizeof(Record)));
-        pool_capacity_ = grown;
+    if (pool.used == pool.capacity) {
+        const int32_t grown = pool.capacity ? pool.capacity * 2 : 1024;
+        pool.items = static_cast<T*>(checked_realloc(pool.items, static_cast<size_t>(grown) * sizeof(T)));
+        add_memory(static_cast<ptrdiff_t>(grown - pool.capacity) * static_cast<ptrdiff_t>(sizeof(T)));
+        pool.capacity = grown;
     }
-    return pool_used_++;
+    return pool.used++;
+}
+
+template <class T>
+void MatchFinder::release(Pool<T>& pool, int32_t index) {
+    T& item = pool.items[index];
+    add_memory(-static_cast<ptrdiff_t>(item.positions.heap_bytes()));
+    item.positions.release();
+    item.next_in_bucket = pool.free_list;
+    pool.free_list = index;
 }
 
 int32_t MatchFinder::find_or_create(uint32_t key) {
-    int32_t* bucket = &buckets_[bucket_of(key)];
-    for (int32_t i = *bucket; i != kNone; i = pool_[i].next_in_bucket)
-        if (pool_[i].key == key) return i;
-    const int32_t index = allocate_record();
-    Record& r = pool_[index];
+    int32_t* bucket = &buckets_[hash_key(key, bucket_bits_)];
+    for (int32_t i = *bucket; i != kNone; i = records_.items[i].next_in_bucket)
+        if (records_.items[i].key == key) return i;
+    const int32_t index = allocate(records_);
+    Record& r = records_.items[index];
+    r.positions.init();
     r.key = key;
     r.next_in_bucket = *bucket;
+    r.first_sub = kNone;
+    r.indexed = false;
     *bucket = index;
-    r.first = 0;
-    r.count = 0;
-    r.capacity = kInlinePositions;
     ++live_records_;
     link_most_recent(index);
     return index;
 }
 
-void MatchFinder::link_most_recent(int32_t index) {
-    Record& r = pool_[index];
-    r.newer = kNone;
-    r.older = most_recent_;
-    if (most_recent_ != kNone) pool_[most_recent_].newer = index;
-    else least_recent_ = index;
-    most_recent_ = index;
+int32_t MatchFinder::find_sub(uint64_t key) const {
+    for (int32_t i = sub_buckets_[hash_long_key(key, bucket_bits_)]; i != kNone; i = subs_.items[i].next_in_bucket)
+        if (subs_.items[i].key == key) return i;
+    return kNone;
 }
 
-void MatchFinder::unlink_recency(int32_t index) {
-    Record& r = pool_[index];
-    if (r.older != kNone) pool_[r.older].newer = r.newer;
-    else least_recent_ = r.newer;
-    if (r.newer != kNone) pool_[r.newer].older = r.older;
-    else most_recent_ = r.older;
+int32_t MatchFinder::find_or_create_sub(uint64_t key, int32_t parent) {
+    int32_t* bucket = &sub_buckets_[hash_long_key(key, bucket_bits_)];
+    for (int32_t i = *bucket; i != kNone; i = subs_.items[i].next_in_bucket)
+        if (subs_.items[i].key == key) return i;
+    const int32_t index = allocate(subs_);
+    SubRecord& s = subs_.items[index];
+    s.positions.init();
+    s.key = key;
+    s.next_in_bucket = *bucket;
+    *bucket = index;
+    s.parent = parent;
+    s.previous_sibling = kNone;
+    s.next_sibling = records_.items[parent].first_sub;
+    if (s.next_sibling != kNone) subs_.items[s.next_sibling].previous_sibling = index;
+    records_.items[parent].first_sub = index;
+    return index;
 }
 
-void MatchFinder::append_position(Record& r, int32_t pos) {
-    if (r.first + r.count == r.capacity) {
-        int32_t* positions = positions_of(r);
-        if (r.count <= r.capacity / 2) {
-            // Room at the front from cut positions: close the gap.
-            std::memmove(positions, positions + r.first, static_cast<size_t>(r.count) * sizeof(int32_t));
-        } else if (r.capacity == kInlinePositions) {
-            constexpr int32_t kFirstHeapCapacity = 8;
-            auto* heap = static_cast<int32_t*>(checked_malloc(kFirstHeapCapacity * sizeof(int32_t)));
-            std::memcpy(heap, positions + r.first, static_cast<size_t>(r.count) * sizeof(int32_t));
-            r.heap_positions = heap;
-            r.capacity = kFirstHeapCapacity;
-            add_memory(kFirstHeapCapacity * sizeof(int32_t));
-        } else {
-            std::memmove(positions, positions + r.first, static_cast<size_t>(r.count) * sizeof(int32_t));
-            const int32_t grown = r.capacity * 2;
-            r.heap_positions = static_cast<int32_t*>(
-                checked_realloc(r.heap_positions, static_cast<size_t>(grown) * sizeof(int32_t)));
-            add_memory(static_cast<ptrdiff_t>(r.capacity) * static_cast<ptrdiff_t>(sizeof(int32_t)));
-            r.capacity = grown;
-        }
-        r.first = 0;
-    }
-    positions_of(r)[r.first + r.count] = pos;
-    ++r.count;
+// Takes a sub-record out of its hash chain and returns it to the pool; the
+// caller has taken it out of its parent's list (or drops the parent).
+void MatchFinder::free_sub(int32_t index) {
+    int32_t* link = &sub_buckets_[hash_long_key(subs_.items[index].key, bucket_bits_)];
+    while (*link != index) link = &subs_.items[*link].next_in_bucket;
+    *link = subs_.items[index].next_in_bucket;
+    release(subs_, index);
+}
+
+void MatchFinder::add_to_sub(int32_t index, int32_t pos) {
+    if (!has_long_key(pos)) return;
+    const int32_t sub = find_or_create_sub(long_key_at(pos), index);
+    add_memory(subs_.items[sub].positions.append(pos));
+}
+
+void MatchFinder::build_subs(int32_t index) {
+    records_.items[index].indexed = true;
+    const PositionList& list = records_.items[index].positions;
+    for (int32_t i = 0; i < list.size(); ++i) add_to_sub(index, list.data()[i]);
+}
+
+void MatchFinder::add_position(int32_t index, int32_t pos) {
+    Record& r = records_.items[index];
+    add_memory(r.positions.append(pos));
     ++entry_count_;
+    if (r.indexed) add_to_sub(index, pos);
+    else if (r.positions.size() >= kIndexFrom) build_subs(index);
 }
 
-void MatchFinder::drop_oldest(Record& r, int32_t count) {
-    r.first += count;
-    r.count -= count;
-    entry_count_ -= count;
-}
-
-void MatchFinder::evict_least_recent() {
-    const int32_t index = least_recent_;
-    Record& r = pool_[index];
-    unlink_recency(index);
-    int32_t* link = &buckets_[bucket_of(r.key)];
-    while (*link != index) link = &pool_[*link].next_in_bucket;
-    *link = r.next_in_bucket;
-    entry_count_ -= r.count;
-    if (r.capacity != kInlinePositions) {
-        checked_free(r.heap_positions);
-        add_memory(-static_cast<ptrdiff_t>(r.capacity) * static_cast<ptrdiff_t>(sizeof(int32_t)));
+// Positions more than the longest distance back leave the record (and their
+// sub-records). They are its oldest, so one binary search finds how many.
+void MatchFinder::drop_far_positions(int32_t index, int32_t pos) {
+    PositionList& list = records_.items[index].positions;
+    if (list.size() == 0 || pos - list.oldest() <= packed::kMaxDistance) return;
+    const int32_t* positions = list.data();
+    int32_t low = 0, high = list.size();
+    while (low < high) {
+        const int32_t mid = low + (high - low) / 2;
+        if (pos - positions[mid] > packed::kMaxDistance) low = mid + 1;
+        else high = mid;
     }
-    r.capacity = kInlinePositions;
-    r.next_in_bucket = free_records_;
-    free_records_ = index;
-    --live_records_;
+    for (int32_t i = 0; i < low && records_.items[index].indexed; ++i) {
+        if (!has_long_key(positions[i])) continue;
+        const int32_t sub = find_sub(long_key_at(positions[i]));
+        SubRecord& s = subs_.items[sub];
+        s.positions.drop_oldest(1);  // the same position: both lists ascend
+        if (s.positions.size() > 0) continue;
+        if (s.previous_sibling != kNone) subs_.items[s.previous_sibling].next_sibling = s.next_sibling;
+        else records_.items[index].first_sub = s.next_sibling;
+        if (s.next_sibling != kNone) subs_.items[s.next_sibling].previous_sibling = s.previous_sibling;
+        free_sub(sub);
+    }
+    list.drop_oldest(low);
+    entry_count_ -= low;
 }
 
-Match MatchFinder::find_and_record(int32_t pos, int32_t max_length) {
-    const int32_t index = find_or_create(key_at(pos));
-    Record& r = pool_[index];
-    int32_t* positions = positions_of(r) + r.first;
-
-    // Positions more than the longest distance back leave the record. They
-    // are its oldest, so one binary search finds how many.
-    if (r.count > 0 && pos - positions[0] > packed::kMaxDistance) {
-        int32_t low = 0, high = r.count;
-        while (low < high) {
-            const int32_t mid = low + (high - low) / 2;
-            if (pos - positions[mid] > packed::kMaxDistance) low = mid + 1;
-            else high = mid;
-        }
-        drop_oldest(r, low);
-        positions += low;
-    }
-
-    // Newest to oldest, so that among equal lengths the nearest wins. A copy
-    // never reaches past its own start, so its length is at most its
-    // distance; a candidate can only be longer than the best when it also
-    // matches the byte at the best length.
+// The longest match at `pos` among `list`, newest to oldest so that the
+// nearest of equals wins. A candidate can only be longer than the best when
+// it also matches the byte at the best length; the walk ends once the best
+// reaches `cap`, which no candidate can pass.
+Match MatchFinder::walk(const PositionList& list, int32_t pos, int32_t max_length, int32_t cap) const {
+    const int32_t* positions = list.data();
     const uint8_t* here = input_ + pos;
     int32_t best_length = packed::kMinCopy - 1;
     Match best;
-    for (int32_t i = r.count - 1; i >= 0; --i) {
+    for (int32_t i = list.size() - 1; i >= 0; --i) {
         const int32_t distance = pos - positions[i];
         if (distance <= best_length) continue;
         const uint8_t* there = input_ + positions[i];
@@ -207,13 +259,64 @@ Match MatchFinder::find_and_record(int32_t pos, int32_t max_length) {
         if (length > best_length) {
             best_length = length;
             best.distance = distance;
-            if (length == max_length) break;  // nothing older can be longer
+            if (length >= cap) break;
         }
     }
     if (best.distance) best.length = best_length;
+    return best;
+}
 
-    append_position(r, pos);
-    constexpr int32_t kNearDistance = 5;  // copies this close keep the record's place
+void MatchFinder::link_most_recent(int32_t index) {
+    Record& r = records_.items[index];
+    r.newer = kNone;
+    r.older = most_recent_;
+    if (most_recent_ != kNone) records_.items[most_recent_].newer = index;
+    else least_recent_ = index;
+    most_recent_ = index;
+}
+
+void MatchFinder::unlink_recency(int32_t index) {
+    Record& r = records_.items[index];
+    if (r.older != kNone) records_.items[r.older].newer = r.newer;
+    else least_recent_ = r.newer;
+    if (r.newer != kNone) records_.items[r.newer].older = r.older;
+    else most_recent_ = r.older;
+}
+
+void MatchFinder::evict_least_recent() {
+    const int32_t index = least_recent_;
+    unlink_recency(index);
+    Record& r = records_.items[index];
+    int32_t* link = &buckets_[hash_key(r.key, bucket_bits_)];
+    while (*link != index) link = &records_.items[*link].next_in_bucket;
+    *link = r.next_in_bucket;
+    for (int32_t sub = r.first_sub; sub != kNone;) {
+        const int32_t next = subs_.items[sub].next_sibling;
+        free_sub(sub);
+        sub = next;
+    }
+    entry_count_ -= r.positions.size();
+    release(records_, index);
+    --live_records_;
+}
+
+Match MatchFinder::find_and_record(int32_t pos, int32_t max_length) {
+    const int32_t index = find_or_create(key_at(pos));
+    drop_far_positions(index, pos);
+
+    Match best;
+    if (records_.items[index].indexed && max_length >= kLongKeyLength) {
+        // Only positions that share the eight bytes here can give 8 or more;
+        // when none does, every candidate gives at most 7.
+        const int32_t sub = find_sub(long_key_at(pos));
+        if (sub != kNone) best = walk(subs_.items[sub].positions, pos, max_length, max_length);
+        if (best.length < kLongKeyLength)
+            best = walk(records_.items[index].positions, pos, max_length, kLongKeyLength - 1);
+    } else {
+        best = walk(records_.items[index].positions, pos, max_length, max_length);
+    }
+
+    add_position(index, pos);
     if (best.distance > kNearDistance && most_recent_ != index) {
         unlink_recency(index);
         link_most_recent(index);
@@ -222,9 +325,6 @@ Match MatchFinder::find_and_record(int32_t pos, int32_t max_length) {
     return best;
 }
 
-void MatchFinder::record(int32_t pos) {
-    const int32_t index = find_or_create(key_at(pos));
-    append_position(pool_[index], pos);
-}
+void MatchFinder::record(int32_t pos) { add_position(find_or_create(key_at(pos)), pos); }
 
 }  // namespace crw::encoder_internal

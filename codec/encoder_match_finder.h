@@ -7,13 +7,20 @@
 // - records form one recency chain; a new record joins at the most-recent
 //   end, a record moves there when it yields a copy from more than 5 bytes
 //   back, and eviction drops the least recent record with all its positions;
+// - a search considers every position of the record: the longest match wins
+//   (a copy never reaches past its own start, so its length is at most its
+//   distance), the nearest among equals;
 // - after a search, records are evicted while more positions are held than
 //   the entry limit; positions recorded without a search never evict.
 //
-// The layout is built for speed and never changes a result: records live in
-// one pool addressed by index, a record's first positions sit inside the
-// record itself, positions too far back are cut from the front by a binary
-// search, and a walk stops once no older position could give a longer match.
+// The layout is built for speed and never changes a result. Records live in
+// one pool addressed by index, their first positions inside the record
+// itself. Once a record holds many positions, they are also split by the
+// eight bytes at each position into sub-records, so that a search whose best
+// match is 8 bytes or longer only walks the positions that share those eight
+// bytes (small records are walked whole, which costs less than the split). Positions
+// too far back are cut from the front by a binary search, and a walk stops
+// once no older position could give a longer match.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -25,6 +32,37 @@ namespace crw::encoder_internal {
 struct Match {
     int32_t length = 0;    // 0: no match of 4 bytes or more
     int32_t distance = 0;  // how far back the source starts
+};
+
+// Ascending positions; the oldest leave from the front. Small lists live
+// inside the object.
+class PositionList {
+public:
+    void init() {
+        first_ = count_ = 0;
+        capacity_ = kInline;
+    }
+    void release();  // frees a heap buffer; the list must be init()ed again
+    int32_t size() const { return count_; }
+    const int32_t* data() const { return (capacity_ == kInline ? inline_ : heap_) + first_; }
+    int32_t oldest() const { return data()[0]; }
+    // Returns the change in heap bytes.
+    ptrdiff_t append(int32_t pos);
+    void drop_oldest(int32_t count) {
+        first_ += count;
+        count_ -= count;
+    }
+    size_t heap_bytes() const { return capacity_ == kInline ? 0 : capacity_ * sizeof(int32_t); }
+
+private:
+    static constexpr int32_t kInline = 2;
+    union {
+        int32_t inline_[kInline];
+        int32_t* heap_;
+    };
+    int32_t first_;
+    int32_t count_;
+    int32_t capacity_;
 };
 
 class MatchFinder {
@@ -47,39 +85,58 @@ public:
 
     int64_t entry_count() const { return entry_count_; }
     int32_t record_count() const { return live_records_; }
-    // Bytes held by the records, their positions and the hash table now, and
-    // the most held at any time.
+    // Bytes held by the records, sub-records, their positions and the hash
+    // tables now, and the most held at any time.
     size_t memory_in_use() const { return memory_in_use_; }
     size_t peak_memory() const { return peak_memory_; }
 
 private:
     static constexpr int32_t kNone = -1;
-    static constexpr int32_t kInlinePositions = 2;
 
     struct Record {
-        union {
-            int32_t inline_positions[kInlinePositions];
-            int32_t* heap_positions;
-        };
+        PositionList positions;
         uint32_t key;
         int32_t next_in_bucket;  // also the free-list link of a free record
         int32_t older;           // recency chain
         int32_t newer;
-        int32_t first;           // positions[first .. first + count)
-        int32_t count;
-        int32_t capacity;        // kInlinePositions while inline
+        int32_t first_sub;       // its sub-records
+        bool indexed;            // its positions are split into sub-records
+    };
+    struct SubRecord {
+        PositionList positions;
+        uint64_t key;            // the eight bytes at each of its positions
+        int32_t next_in_bucket;  // also the free-list link
+        int32_t previous_sibling;
+        int32_t next_sibling;
+        int32_t parent;
+    };
+    // A pool of records of one kind, addressed by index, with a free list.
+    template <class T>
+    struct Pool {
+        T* items = nullptr;
+        int32_t capacity = 0;
+        int32_t used = 0;
+        int32_t free_list = kNone;
     };
 
-    static int32_t* positions_of(Record& r) {
-        return r.capacity == kInlinePositions ? r.inline_positions : r.heap_positions;
-    }
-    uint32_t bucket_of(uint32_t key) const { return (key * 2654435761u) >> bucket_shift_; }
     uint32_t key_at(int32_t pos) const;
+    uint64_t long_key_at(int32_t pos) const;
+    bool has_long_key(int32_t pos) const { return pos <= input_length_ - 8; }
+
+    template <class T>
+    int32_t allocate(Pool<T>& pool);
+    template <class T>
+    void release(Pool<T>& pool, int32_t index);
 
     int32_t find_or_create(uint32_t key);
-    int32_t allocate_record();
-    void append_position(Record& r, int32_t pos);
-    void drop_oldest(Record& r, int32_t count);
+    int32_t find_sub(uint64_t key) const;
+    int32_t find_or_create_sub(uint64_t key, int32_t parent);
+    void free_sub(int32_t index);
+    void add_position(int32_t index, int32_t pos);
+    void add_to_sub(int32_t index, int32_t pos);
+    void build_subs(int32_t index);
+    void drop_far_positions(int32_t index, int32_t pos);
+    Match walk(const PositionList& list, int32_t pos, int32_t max_length, int32_t cap) const;
     void unlink_recency(int32_t index);
     void link_most_recent(int32_t index);
     void evict_least_recent();
@@ -91,13 +148,11 @@ private:
     int64_t entry_count_ = 0;
 
     int32_t* buckets_ = nullptr;
-    uint32_t bucket_shift_ = 0;
-    uint32_t bucket_count_ = 0;
+    int32_t* sub_buckets_ = nullptr;
+    uint32_t bucket_bits_ = 0;
 
-    Record* pool_ = nullptr;
-    int32_t pool_capacity_ = 0;
-    int32_t pool_used_ = 0;
-    int32_t free_records_ = kNone;
+    Pool<Record> records_;
+    Pool<SubRecord> subs_;
     int32_t live_records_ = 0;
 
     int32_t least_recent_ = kNone;
