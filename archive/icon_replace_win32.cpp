@@ -7,16 +7,21 @@
 namespace crw::archive {
 namespace {
 
-using BeginUpdate = HANDLE(WINAPI*)(LPCSTR, BOOL);
-using UpdateResource = BOOL(WINAPI*)(HANDLE, LPCSTR, LPCSTR, WORD, LPVOID, DWORD);
-using EndUpdate = BOOL(WINAPI*)(HANDLE, BOOL);
+using BeginUpdateFunction = HANDLE(WINAPI*)(LPCSTR, BOOL);
+using UpdateFunction = BOOL(WINAPI*)(HANDLE, LPCSTR, LPCSTR, WORD, LPVOID, DWORD);
+using EndUpdateFunction = BOOL(WINAPI*)(HANDLE, BOOL);
+
+template <class Function>
+Function look_up(HMODULE library, const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
 
 // Process-wide, set once at start-up; the library stays loaded until exit.
 struct ResourceUpdateService {
     bool available = false;
-    BeginUpdate begin = nullptr;
-    UpdateResource update = nullptr;
-    EndUpdate end = nullptr;
+    BeginUpdateFunction begin = nullptr;
+    UpdateFunction update = nullptr;
+    EndUpdateFunction end = nullptr;
 };
 ResourceUpdateService g_service;
 
@@ -25,11 +30,9 @@ ResourceUpdateService g_service;
 void probe_resource_update(const String& own_path) {
     HMODULE kernel = LoadLibraryA("kernel32.dll");
     if (!kernel) return;
-    g_service.begin =
-        reinterpret_cast<BeginUpdate>(GetProcAddress(kernel, "BeginUpdateResourceA"));
-    g_service.update =
-        reinterpret_cast<UpdateResource>(GetProcAddress(kernel, "UpdateResourceA"));
-    g_service.end = reinterpret_cast<EndUpdate>(GetProcAddress(kernel, "EndUpdateResourceA"));
+    g_service.begin = look_up<BeginUpdateFunction>(kernel, "BeginUpdateResourceA");
+    g_service.update = look_up<UpdateFunction>(kernel, "UpdateResourceA");
+    g_service.end = look_up<EndUpdateFunction>(kernel, "EndUpdateResourceA");
     if (!g_service.begin || !g_service.update || !g_service.end) return;
     HANDLE probe = g_service.begin(own_path.c_str(), FALSE);
     if (!probe) return;
