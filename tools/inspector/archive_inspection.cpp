@@ -181,6 +181,7 @@ bool Inspector::run(const String& path) {
     // The stub reads the section as mapped; the file holds the same bytes.
     int64_t section_size = file.size() - where.raw_offset;
     if (section_size > where.raw_size) section_size = where.raw_size;
+    if (section_size > String::kMaxLength) section_size = String::kMaxLength;
     String section;
     section.set_length(static_cast<int32_t>(section_size));
     if (!file.read_at(where.raw_offset, section.data(), section_size)) return corrupt(kSectionSeekFailed);
