@@ -103,6 +103,8 @@ MatchFinder::~MatchFinder() {
     checked_free(sub_buckets_);
 }
 
+size_t MatchFinder::record_bytes() { return sizeof(Record); }
+
 void MatchFinder::add_memory(ptrdiff_t bytes) {
     memory_in_use_ += static_cast<size_t>(bytes);
     if (memory_in_use_ > peak_memory_) peak_memory_ = memory_in_use_;

@@ -89,6 +89,8 @@ public:
     // tables now, and the most held at any time.
     size_t memory_in_use() const { return memory_in_use_; }
     size_t peak_memory() const { return peak_memory_; }
+    // Size of one record, for memory bounds: at most one per position.
+    static size_t record_bytes();
 
 private:
     static constexpr int32_t kNone = -1;

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Runs the codec benchmark: our packed stream at styles 1-5 beside zlib, LZ4,
+# zstd and memcpy on the benchmark corpus, then the peak memory of a style-5
+# pack. Builds it natively (Release) in build/bench first, and makes the
+# corpus in corpus/ when it is missing (that downloads Debian packages and
+# needs root or sudo). Extra arguments pick codecs by name prefix, e.g.
+#   scripts/bench.sh "crw style 3" zlib lz4
+# Not a test: it prints a table and never fails on the numbers.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+corpus=${CRW_BENCH_CORPUS:-$root/corpus}
+build=$root/build/bench
+
+if [ ! -f "$corpus/corpus.tar" ]; then
+  echo "making the benchmark corpus in $corpus"
+  if [ "$(id -u)" -eq 0 ]; then
+    bash "$root/bench/make_corpus.sh" "$corpus"
+  else
+    sudo bash "$root/bench/make_corpus.sh" "$corpus"
+  fi
+fi
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target crw_codec_bench -j2
+"$build/bin/crw_codec_bench" "$corpus/files" "$@"
