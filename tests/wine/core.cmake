@@ -11,3 +11,8 @@ add_dependencies(core_files_wine core_child_helper)
 crw_add_test(core_registry_wine LABEL wine
   SOURCES core_registry_test.cpp
   LIBS crw_core)
+
+# The CD-ROM drive cases need a drive that the shared prefix does not have.
+add_test(NAME core_drives_wine COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/core_drives.sh $<TARGET_FILE:core_files_wine>)
+set_tests_properties(core_drives_wine PROPERTIES LABELS wine TIMEOUT 300
+  FIXTURES_REQUIRED wine_harness ENVIRONMENT "CRW_HARNESS_DIR=${CRW_HARNESS_DIR}")

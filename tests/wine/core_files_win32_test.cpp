@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "core/fatal.h"
 #include "core/file.h"
 
@@ -144,6 +146,26 @@ TEST_F(Win32FileTest, FileTimesAreLocal) {
     EXPECT_EQ(written.month, now.wMonth);
     EXPECT_EQ(written.day, now.wDay);
     EXPECT_FALSE(file_time_text(written).empty());
+}
+
+// Run by core_drives.sh in a prefix whose drive R: is a CD-ROM drive.
+TEST(Win32Drives, CdRomDrive) {
+    const char* letter = std::getenv("CRW_CDROM_DRIVE");
+    if (!letter || !*letter) GTEST_SKIP() << "needs the CD-ROM prefix of core_drives.sh";
+    EXPECT_EQ(drive_type_bits(letter[0]), 13u);
+    EXPECT_STREQ(drive_type_name(letter[0]).c_str(), "CD-ROM");
+    String expected = String::format("%c: CD-ROM", letter[0]);
+    Array<String> cd_drives = list_drives(kDriveCdRom);
+    ASSERT_EQ(cd_drives.size(), 1);
+    EXPECT_STREQ(cd_drives[0].c_str(), expected.c_str());
+    // Mask 4 (removable) lists floppy and CD-ROM drives, and no hard drive.
+    bool listed = false;
+    for (const String& entry : list_drives(kDriveRemovable)) {
+        listed = listed || entry.equals(expected);
+        EXPECT_TRUE(entry.find("Floppy") > 0 || entry.find("CD-ROM") > 0) << entry.c_str();
+    }
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(drive_type_bits('C'), 3u);
 }
 
 }  // namespace
