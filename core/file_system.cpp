@@ -96,8 +96,11 @@ bool same_content(File& a, File& b) {
         a.restore_position();
         return false;
     }
-    static char piece_a[kCompareChunk];
-    static char piece_b[kCompareChunk];
+    String buffer_a, buffer_b;
+    buffer_a.set_length(kCompareChunk);
+    buffer_b.set_length(kCompareChunk);
+    char* piece_a = buffer_a.data();
+    char* piece_b = buffer_b.data();
     bool same = a.seek(0) && b.seek(0);
     for (int64_t left = size_a; same && left > 0;) {
         int32_t now = left < kCompareChunk ? static_cast<int32_t>(left) : kCompareChunk;

@@ -159,6 +159,17 @@ bool run_program(const String& command_line, uint32_t options, uint32_t* exit_co
     }
     if (child == 0) {
         ::close(report[0]);
+        // Without the wait option the program runs as a grandchild, so that
+        // no zombie is left behind: the child ends at once and is reaped.
+        if (!(options & kRunWait)) {
+            pid_t grandchild = fork();
+            if (grandchild < 0) {
+                int error = errno;
+                (void)!::write(report[1], &error, sizeof error);
+                _exit(127);
+            }
+            if (grandchild > 0) _exit(0);
+        }
         if (options & kRunIdlePriority) (void)!nice(19);
         execvp(argv[0], argv.data());
         int error = errno;
@@ -166,6 +177,10 @@ bool run_program(const String& command_line, uint32_t options, uint32_t* exit_co
         _exit(127);
     }
     ::close(report[1]);
+    if (!(options & kRunWait)) {
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
     int error = 0;
     ssize_t got;
     do {
@@ -173,7 +188,7 @@ bool run_program(const String& command_line, uint32_t options, uint32_t* exit_co
     } while (got < 0 && errno == EINTR);
     ::close(report[0]);
     if (got > 0) {
-        waitpid(child, nullptr, 0);
+        if (options & kRunWait) waitpid(child, nullptr, 0);
         if (options & kRunReportFailure)
             std::fprintf(stderr, "Error: Unable to create process:\r\n%s\n", command_line.c_str());
         return false;
