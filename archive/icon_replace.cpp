@@ -35,8 +35,7 @@ bool load_stub_image(const String& path, StubImage& stub, BuildMessages& message
         return false;
     }
     if (!file_local_date(path, stub.date)) stub.date = DateTimeRecord();
-    // Parsing the bytes already read cannot fail (damaged structures stay
-    // zero), so the unparsable message never arises from here.
+    // Damaged structures stay zero; the build's later checks judge them.
     stub.map.parse(stub.image.bytes(), stub.image.length());
     return true;
 }

@@ -35,7 +35,6 @@ constexpr char kIconWrongSizeMessage[] =
 constexpr char kIconFailedMessage[] = "Failed to set the installer's icon.";
 constexpr char kStubUnreadableMessage[] =
     "Unable to open required file '%s'.  Make sure this file exists.";
-constexpr char kStubUnparsableMessage[] = "Unable to examine the installer:\n%s";
 constexpr char kStubMissingFatalMessage[] =
     "The file \"%s\" could not be opened.\r\n%s cannot run without this file.";
 
@@ -54,8 +53,9 @@ struct StubImage {
     DateTimeRecord date;  // last modification, local time; month 0 when unknown
 };
 
-// Reads and parses the stub at `path` with its date. On failure reports the
-// unreadable or unparsable message and returns false.
+// Reads and parses the stub at `path` with its date. When the file cannot be
+// read, reports "Unable to open required file ..." and returns false (the
+// parse itself cannot fail).
 bool load_stub_image(const String& path, StubImage& stub, BuildMessages& messages);
 
 enum class IconOutcome {
