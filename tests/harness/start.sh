@@ -35,5 +35,5 @@ ENV
 . "$dir/env"
 /usr/lib/wine/wine64 wineboot -i >"$dir/wineboot.log" 2>&1
 # Keep the server running between test programs: each start is then fast.
-wineserver -p
+wineserver -p || true  # fails when a server already runs, which is as good
 echo "harness ready: DISPLAY=$display WINEPREFIX=$prefix"
