@@ -5,9 +5,15 @@
 //
 //   crw_codec_bench CORPUS_FOLDER [CODEC_NAME_PREFIX...]
 //
-// Speeds are the best of several runs (MB = 2^20 bytes, of the original
-// size). Not a test: nothing here passes or fails.
-#include <chrono>
+// Speeds are the best of several runs in CPU time of this thread, which
+// other work on a busy machine disturbs less than the clock (MB = 2^20 bytes
+// of the original size). Freed memory stays with the process, so that
+// decoders returning a fresh buffer (ours) are not timed on the kernel
+// clearing new pages, as the peers write into a buffer used before. Not a
+// test: nothing here passes or fails.
+#include <malloc.h>
+#include <time.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,7 +25,12 @@
 namespace {
 
 using namespace bench;
-using Clock = std::chrono::steady_clock;
+
+double cpu_seconds() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + t.tv_nsec * 1e-9;
+}
 
 struct Result {
     double packed = 0;           // bytes
@@ -33,9 +44,9 @@ template <class Run>
 double best_time(Run run, double budget, int max_runs) {
     double best = 1e30, spent = 0;
     for (int i = 0; i < max_runs && (i == 0 || spent < budget); ++i) {
-        const auto start = Clock::now();
+        const double start = cpu_seconds();
         run();
-        const double t = std::chrono::duration<double>(Clock::now() - start).count();
+        const double t = cpu_seconds() - start;
         spent += t;
         if (t < best) best = t;
     }
@@ -81,6 +92,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: crw_codec_bench CORPUS_FOLDER [CODEC_NAME_PREFIX...]\n");
         return 1;
     }
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     std::vector<CorpusFile> files;
     if (!load_corpus(argv[1], files)) return 1;
     std::vector<std::string> prefixes(argv + 2, argv + argc);

@@ -25,6 +25,10 @@ public:
         size_ += count;
         return at;
     }
+    // Bytes that may be written (not only claimed) past the current end.
+    int64_t room() const { return capacity_ - 1 - size_; }
+    uint8_t* end() { return base_ + size_; }
+    void advance(int64_t count) { size_ += count; }
     int64_t size() const { return size_; }
     uint8_t* base() { return base_; }
     String finish() {
@@ -53,6 +57,18 @@ private:
     int64_t capacity_ = 0;
 };
 
+// Short tokens are copied in whole 16-byte pieces, which is much faster than
+// a copy of the exact length; the pieces may run past the token's end into
+// bytes that the next token overwrites. Only done where both the stream and
+// the output have that much room, and for copies only when the source lies
+// at least a piece behind the destination.
+constexpr int kPiece = 16;
+constexpr int kShortToken = 64;  // longest token copied in pieces
+
+inline void copy_pieces(uint8_t* to, const uint8_t* from, int64_t count) {
+    for (int64_t i = 0; i < count; i += kPiece) std::memcpy(to + i, from + i, kPiece);
+}
+
 // Decodes the tokens of a whole stream. False when the stream is cut short.
 bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
     if (!is_packed_stream(stream, stream_length)) return false;
@@ -75,7 +91,12 @@ bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
             }
             case kKindShortLiteral: {
                 if (static_cast<uint32_t>(iend - ip) < v) return false;
-                std::memcpy(out.claim(v), ip, v);
+                if (iend - ip >= kShortToken && out.room() >= kShortToken) {
+                    copy_pieces(out.end(), ip, v);
+                    out.advance(v);
+                } else {
+                    std::memcpy(out.claim(v), ip, v);
+                }
                 ip += v;
                 break;
             }
@@ -103,8 +124,13 @@ bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
                 const int64_t source = out.size() - (distance + kDistanceBias);
                 // A source outside the output so far produces nothing.
                 if (source < 0 || count > out.size() - source) break;
-                uint8_t* to = out.claim(count);  // may move the buffer
-                std::memcpy(to, out.base() + source, static_cast<size_t>(count));
+                if (count <= kShortToken && out.room() >= kShortToken && distance + kDistanceBias >= kPiece) {
+                    copy_pieces(out.end(), out.base() + source, count);
+                    out.advance(count);
+                } else {
+                    uint8_t* to = out.claim(count);  // may move the buffer
+                    std::memcpy(to, out.base() + source, static_cast<size_t>(count));
+                }
                 break;
             }
         }
