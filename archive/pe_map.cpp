@@ -86,15 +86,19 @@ struct ResourceWalk {
     const Image& image;
     int64_t base;
     int32_t entries_left = pe::kMaxResourceEntries;
+    int64_t name_bytes_left = pe::kMaxResourceNameBytes;
     Array<int64_t> ancestors;  // node offsets on the path from the root
 };
 
-String read_resource_name(const Image& image, int64_t offset) {
-    const uint8_t* count_bytes = image.at(offset, 2);
+// A name is a u16 count and that many UTF-16 characters; their low bytes
+// make the text. Past the walk's name budget names stay empty.
+String read_resource_name(ResourceWalk& walk, int64_t offset) {
+    const uint8_t* count_bytes = walk.image.at(offset, 2);
     if (!count_bytes) return String();
     const uint16_t count = load_u16(count_bytes);
-    const uint8_t* chars = image.at(offset + 2, static_cast<int64_t>(count) * 2);
-    if (!chars) return String();
+    const uint8_t* chars = walk.image.at(offset + 2, static_cast<int64_t>(count) * 2);
+    if (!chars || count > walk.name_bytes_left) return String();
+    walk.name_bytes_left -= count;
     String name;
     for (int i = 0; i < count; ++i) name.append_char(static_cast<char>(chars[2 * i]));
     return name;
@@ -123,8 +127,8 @@ void parse_resource_directory(ResourceWalk& walk, int64_t offset, PEResourceDire
         entry.offset_to_data = load_u32(raw + 4);
         entry.named = k < node.number_of_named_entries;
         if (entry.named)
-            entry.name = read_resource_name(walk.image,
-                                            walk.base + (entry.name_or_id & pe::kResourceOffsetMask));
+            entry.name =
+                read_resource_name(walk, walk.base + (entry.name_or_id & pe::kResourceOffsetMask));
         const int64_t target = walk.base + (entry.offset_to_data & pe::kResourceOffsetMask);
         if (entry.is_directory()) {
             // A child that is one of its own ancestors, or one too deep, is
@@ -247,7 +251,8 @@ void PEMap::parse(const uint8_t* bytes, int64_t size) {
             s.pointer_to_raw_data > section_table_offset) {
             resource_raw_offset = s.pointer_to_raw_data;
             resource_virtual_address = s.virtual_address;
-            ResourceWalk walk{image, resource_raw_offset, pe::kMaxResourceEntries, {}};
+            ResourceWalk walk{image, resource_raw_offset, pe::kMaxResourceEntries,
+                              pe::kMaxResourceNameBytes, {}};
             parse_resource_directory(walk, resource_raw_offset, resource_root);
         }
     }

@@ -44,6 +44,8 @@ constexpr uint32_t kResourceOffsetMask = 0x7FFFFFFF;
 // hundred entries; a damaged one may loop or share children without end.
 constexpr int kMaxResourceDepth = 16;
 constexpr int32_t kMaxResourceEntries = 65536;
+// Names may share one long text; their total is capped as well.
+constexpr int64_t kMaxResourceNameBytes = 1 << 20;
 }  // namespace pe
 
 struct PEFileHeader {

@@ -201,6 +201,41 @@ TEST(PEMap, ResourceWalkSurvivesLoopsDepthAndSharedChildren) {
     }
 }
 
+TEST(PEMap, NamesSharingOneLongTextAreCapped) {
+    // 4000 named entries that all use one name of 60,000 characters: 240 MB
+    // of names if each were copied.
+    TestPeOptions options;
+    options.resources = icon_resources();
+    const TestPe pe = make_test_pe(options);
+    constexpr int kEntries = 4000;
+    constexpr uint32_t kNameLength = 60000;
+    const uint32_t name_at = 16 + 8 * kEntries;
+    String image = pe.image.substr(0, static_cast<int32_t>(pe.resource_raw));
+    String resources;
+    resources.set_length(static_cast<int32_t>(name_at + 2 + 2 * kNameLength));
+    std::memset(resources.data(), 'n', static_cast<size_t>(resources.length()));
+    uint8_t* p = resources.bytes();
+    std::memset(p, 0, 16);
+    store_u16(p + 12, kEntries);
+    for (int k = 0; k < kEntries; ++k) {
+        store_u32(p + 16 + 8 * k, 0x80000000u | name_at);
+        store_u32(p + 20 + 8 * k, 0x7FFFFFF0);  // a data entry outside the file
+    }
+    store_u16(p + name_at, static_cast<uint16_t>(kNameLength));
+    image.append(resources);
+
+    const PEMap map = parse(image);
+    ASSERT_EQ(map.resource_root.entries.size(), kEntries);
+    int64_t total = 0;
+    for (const PEResourceEntry& e : map.resource_root.entries) {
+        EXPECT_TRUE(e.named);
+        EXPECT_FALSE(e.has_data);
+        total += e.name.length();
+    }
+    EXPECT_LE(total, pe::kMaxResourceNameBytes);
+    EXPECT_EQ(map.resource_root.entries[0].name.length(), static_cast<int32_t>(kNameLength));
+}
+
 TEST(PEMap, SectionNameAndFlags) {
     PESection s;
     s.set_name(".krat");
