@@ -1,5 +1,7 @@
 #include "product/file_spec_row.h"
 
+#include "core/byte_cursor.h"
+
 namespace crw {
 namespace {
 
@@ -19,24 +21,25 @@ void append_quoted(String& out, const String& field) {
     out += kQuote;
 }
 
-// Reads the text from `pos` on. Each step consumes what it parses.
+// Walks a stored row text (registry data, so read through a cursor). Each
+// step consumes what it parses.
 class RowTextReader {
 public:
-    explicit RowTextReader(const String& text) : text_(text) {}
+    explicit RowTextReader(const String& text) : cursor_(text.bytes(), text.length()) {}
 
     // A token starts only at a quote at the current position and ends at the
     // next quote that is not doubled; without a leading quote it is empty.
     String take_quoted() {
         String token;
-        if (pos_ >= text_.length() || text_[pos_] != kQuote) return token;
-        ++pos_;
-        while (pos_ < text_.length()) {
-            char c = text_[pos_++];
+        if (peek() != kQuote) return token;
+        cursor_.read_u8();
+        while (!cursor_.at_end()) {
+            char c = static_cast<char>(cursor_.read_u8());
             if (c != kQuote) {
                 token += c;
-            } else if (pos_ < text_.length() && text_[pos_] == kQuote) {
+            } else if (peek() == kQuote) {
                 token += kQuote;
-                ++pos_;
+                cursor_.read_u8();
             } else {
                 break;
             }
@@ -47,27 +50,26 @@ public:
     // Skips to the first digit, sign or period, then an optional sign and
     // decimal digits. Large numbers wrap rather than overflow.
     int32_t take_integer() {
-        while (pos_ < text_.length() && !starts_number(text_[pos_])) ++pos_;
+        while (!cursor_.at_end() && !starts_number(peek())) cursor_.read_u8();
         bool negative = false;
-        if (pos_ < text_.length() && (text_[pos_] == '-' || text_[pos_] == '+')) negative = text_[pos_++] == '-';
+        if (peek() == '-' || peek() == '+') negative = static_cast<char>(cursor_.read_u8()) == '-';
         uint32_t value = 0;
-        while (pos_ < text_.length() && text_[pos_] >= '0' && text_[pos_] <= '9')
-            value = value * 10 + static_cast<uint32_t>(text_[pos_++] - '0');
+        while (peek() >= '0' && peek() <= '9') value = value * 10 + static_cast<uint32_t>(cursor_.read_u8() - '0');
         return static_cast<int32_t>(negative ? 0u - value : value);
     }
 
     // The next character, or 0 at the end.
-    char take_char() { return pos_ < text_.length() ? text_[pos_++] : '\0'; }
+    char take_char() { return static_cast<char>(cursor_.read_u8()); }
 
     void skip_blanks() {
-        while (pos_ < text_.length() && is_blank_char(text_[pos_])) ++pos_;
+        while (!cursor_.at_end() && is_blank_char(peek())) cursor_.read_u8();
     }
 
 private:
     static bool starts_number(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'; }
+    char peek() const { return cursor_.at_end() ? '\0' : static_cast<char>(*cursor_.current()); }
 
-    const String& text_;
-    int32_t pos_ = 0;
+    ByteCursor cursor_;
 };
 
 }  // namespace

@@ -1,0 +1,1 @@
+crw_add_fuzz_target(product_row_text_parse SOURCES product_row_text_parse_fuzz.cpp LIBS crw_product crw_core)
