@@ -194,7 +194,9 @@ bool import_product_data(StoreSession& session, MessageSink& sink) {
         sink.error(String::format("Failed to import product data:\n\n%s", path.c_str()));
         return false;
     }
-    clear_selection(session);
+    reset_options(session.record, !session.product.empty());  // reset while the product is still selected
+    session.company.clear();
+    session.product.clear();
     session.products.clear();
     fill_company_list(session);
     sink.information(String("The product data was successfully imported from:\n\n") + path, kImportTitle);
