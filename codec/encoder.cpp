@@ -66,6 +66,7 @@ bool pack(const uint8_t* in, int32_t n, const CompressionProgress& progress, Str
             if (progress(static_cast<double>(pos) / n)) return false;
         }
 
+        finder.prefetch(pos + 1);  // where a literal goes on
         const int32_t remain = n - pos;
         const int32_t run = run_length(in + pos, remain < kMaxRun ? remain : kMaxRun);
         Match copy;
@@ -96,7 +97,10 @@ bool pack(const uint8_t* in, int32_t n, const CompressionProgress& progress, Str
         } else if (copy.length) {
             out.put_copy(copy.length, copy.distance);
             if (current.thorough && pos + copy.length <= n - kUnrecordedTail)
-                for (int32_t inner = pos + 1; inner < pos + copy.length; ++inner) finder.record(inner);
+                for (int32_t inner = pos + 1; inner < pos + copy.length; ++inner) {
+                    finder.prefetch(inner + 4);
+                    finder.record(inner);
+                }
             pos += copy.length;
         } else {
             ++pending;

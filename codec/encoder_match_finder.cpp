@@ -38,12 +38,6 @@ int32_t common_length(const uint8_t* a, const uint8_t* b, int32_t limit) {
     return n;
 }
 
-uint32_t log2_ceiling(uint32_t n) { return n <= 1 ? 0 : 32 - std::countl_zero(n - 1); }
-
-uint32_t hash_key(uint32_t key, uint32_t bits) { return (key * 2654435761u) >> (32 - bits); }
-uint32_t hash_long_key(uint64_t key, uint32_t bits) {
-    return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - bits));
-}
 
 }  // namespace
 
@@ -52,8 +46,7 @@ void PositionList::release() {
     capacity_ = kInline;
 }
 
-ptrdiff_t PositionList::append(int32_t pos) {
-    ptrdiff_t grown = 0;
+void PositionList::append(int32_t pos) {
     if (first_ + count_ == capacity_) {
         int32_t* positions = capacity_ == kInline ? inline_ : heap_;
         if (count_ <= capacity_ / 2) {
@@ -65,33 +58,24 @@ ptrdiff_t PositionList::append(int32_t pos) {
             std::memcpy(heap, positions + first_, static_cast<size_t>(count_) * sizeof(int32_t));
             heap_ = heap;
             capacity_ = kFirstHeapCapacity;
-            grown = kFirstHeapCapacity * sizeof(int32_t);
         } else {
             std::memmove(positions, positions + first_, static_cast<size_t>(count_) * sizeof(int32_t));
             heap_ = static_cast<int32_t*>(
                 checked_realloc(heap_, static_cast<size_t>(capacity_) * 2 * sizeof(int32_t)));
-            grown = static_cast<ptrdiff_t>(capacity_) * static_cast<ptrdiff_t>(sizeof(int32_t));
             capacity_ *= 2;
         }
         first_ = 0;
     }
     (capacity_ == kInline ? inline_ : heap_)[first_ + count_] = pos;
     ++count_;
-    return grown;
 }
 
 MatchFinder::MatchFinder(const uint8_t* input, int32_t input_length, EffectiveWindow window)
-    : input_(input), input_length_(input_length), entry_limit_(window.entry_limit) {
-    // About two buckets per planned key keeps the chains short.
-    bucket_bits_ = log2_ceiling(static_cast<uint32_t>(window.window) * 2u);
-    if (bucket_bits_ < 4) bucket_bits_ = 4;
-    const size_t table_bytes = (size_t{1} << bucket_bits_) * sizeof(int32_t);
-    buckets_ = static_cast<int32_t*>(checked_malloc(table_bytes));
-    sub_buckets_ = static_cast<int32_t*>(checked_malloc(table_bytes));
-    std::memset(buckets_, 0xFF, table_bytes);  // all kNone
-    std::memset(sub_buckets_, 0xFF, table_bytes);
-    add_memory(static_cast<ptrdiff_t>(2 * table_bytes));
-}
+    : input_(input),
+      input_length_(input_length),
+      entry_limit_(window.entry_limit),
+      table_(static_cast<uint32_t>(window.entry_limit)),
+      sub_table_(static_cast<uint32_t>(window.entry_limit)) {}
 
 MatchFinder::~MatchFinder() {
     // Free items are released already; releasing them again is harmless.
@@ -99,16 +83,9 @@ MatchFinder::~MatchFinder() {
     for (int32_t i = 0; i < subs_.used; ++i) subs_.items[i].positions.release();
     checked_free(records_.items);
     checked_free(subs_.items);
-    checked_free(buckets_);
-    checked_free(sub_buckets_);
 }
 
 size_t MatchFinder::record_bytes() { return sizeof(Record); }
-
-void MatchFinder::add_memory(ptrdiff_t bytes) {
-    memory_in_use_ += static_cast<size_t>(bytes);
-    if (memory_in_use_ > peak_memory_) peak_memory_ = memory_in_use_;
-}
 
 uint32_t MatchFinder::key_at(int32_t pos) const {
     uint32_t key;
@@ -118,85 +95,74 @@ uint32_t MatchFinder::key_at(int32_t pos) const {
 
 uint64_t MatchFinder::long_key_at(int32_t pos) const { return load_word(input_ + pos); }
 
+void MatchFinder::prefetch(int32_t pos) const {
+    if (pos <= input_length_ - 4) table_.prefetch(key_at(pos));
+}
+
 template <class T>
-int32_t MatchFinder::allocate(Pool<T>& pool) {
+int32_t MatchFinder::allocate(Pool<T>& pool, int32_t T::*link) {
     if (pool.free_list != kNone) {
         const int32_t index = pool.free_list;
-        pool.free_list = pool.items[index].next_in_bucket;
+        pool.free_list = pool.items[index].*link;
         return index;
     }
     if (pool.used == pool.capacity) {
         const int32_t grown = pool.capacity ? pool.capacity * 2 : 1024;
         pool.items = static_cast<T*>(checked_realloc(pool.items, static_cast<size_t>(grown) * sizeof(T)));
-        add_memory(static_cast<ptrdiff_t>(grown - pool.capacity) * static_cast<ptrdiff_t>(sizeof(T)));
         pool.capacity = grown;
     }
     return pool.used++;
 }
 
 template <class T>
-void MatchFinder::release(Pool<T>& pool, int32_t index) {
+void MatchFinder::release(Pool<T>& pool, int32_t index, int32_t T::*link) {
     T& item = pool.items[index];
-    add_memory(-static_cast<ptrdiff_t>(item.positions.heap_bytes()));
     item.positions.release();
-    item.next_in_bucket = pool.free_list;
+    item.*link = pool.free_list;
     pool.free_list = index;
 }
 
 int32_t MatchFinder::find_or_create(uint32_t key) {
-    int32_t* bucket = &buckets_[hash_key(key, bucket_bits_)];
-    for (int32_t i = *bucket; i != kNone; i = records_.items[i].next_in_bucket)
-        if (records_.items[i].key == key) return i;
-    const int32_t index = allocate(records_);
-    Record& r = records_.items[index];
-    r.positions.init();
-    r.key = key;
-    r.next_in_bucket = *bucket;
-    r.first_sub = kNone;
-    r.indexed = false;
-    *bucket = index;
-    ++live_records_;
-    link_most_recent(index);
-    return index;
+    return table_.find_or_insert(key, [&] {
+        const int32_t index = allocate(records_, &Record::older);
+        Record& r = records_.items[index];
+        r.positions.init();
+        r.key = key;
+        r.first_sub = kNone;
+        r.indexed = false;
+        ++live_records_;
+        link_most_recent(index);
+        return index;
+    });
 }
 
-int32_t MatchFinder::find_sub(uint64_t key) const {
-    for (int32_t i = sub_buckets_[hash_long_key(key, bucket_bits_)]; i != kNone; i = subs_.items[i].next_in_bucket)
-        if (subs_.items[i].key == key) return i;
-    return kNone;
-}
+int32_t MatchFinder::find_sub(uint64_t key) const { return sub_table_.find(key); }
 
 int32_t MatchFinder::find_or_create_sub(uint64_t key, int32_t parent) {
-    int32_t* bucket = &sub_buckets_[hash_long_key(key, bucket_bits_)];
-    for (int32_t i = *bucket; i != kNone; i = subs_.items[i].next_in_bucket)
-        if (subs_.items[i].key == key) return i;
-    const int32_t index = allocate(subs_);
-    SubRecord& s = subs_.items[index];
-    s.positions.init();
-    s.key = key;
-    s.next_in_bucket = *bucket;
-    *bucket = index;
-    s.parent = parent;
-    s.previous_sibling = kNone;
-    s.next_sibling = records_.items[parent].first_sub;
-    if (s.next_sibling != kNone) subs_.items[s.next_sibling].previous_sibling = index;
-    records_.items[parent].first_sub = index;
-    return index;
+    return sub_table_.find_or_insert(key, [&] {
+        const int32_t index = allocate(subs_, &SubRecord::next_sibling);
+        SubRecord& s = subs_.items[index];
+        s.positions.init();
+        s.key = key;
+        s.previous_sibling = kNone;
+        s.next_sibling = records_.items[parent].first_sub;
+        if (s.next_sibling != kNone) subs_.items[s.next_sibling].previous_sibling = index;
+        records_.items[parent].first_sub = index;
+        return index;
+    });
 }
 
-// Takes a sub-record out of its hash chain and returns it to the pool; the
-// caller has taken it out of its parent's list (or drops the parent).
+// Takes a sub-record out of the table and returns it to the pool; the caller
+// has taken it out of its parent's list (or drops the parent).
 void MatchFinder::free_sub(int32_t index) {
-    int32_t* link = &sub_buckets_[hash_long_key(subs_.items[index].key, bucket_bits_)];
-    while (*link != index) link = &subs_.items[*link].next_in_bucket;
-    *link = subs_.items[index].next_in_bucket;
-    release(subs_, index);
+    sub_table_.erase(subs_.items[index].key);
+    release(subs_, index, &SubRecord::next_sibling);
 }
 
 void MatchFinder::add_to_sub(int32_t index, int32_t pos) {
     if (!has_long_key(pos)) return;
     const int32_t sub = find_or_create_sub(long_key_at(pos), index);
-    add_memory(subs_.items[sub].positions.append(pos));
+    subs_.items[sub].positions.append(pos);
 }
 
 void MatchFinder::build_subs(int32_t index) {
@@ -207,7 +173,7 @@ void MatchFinder::build_subs(int32_t index) {
 
 void MatchFinder::add_position(int32_t index, int32_t pos) {
     Record& r = records_.items[index];
-    add_memory(r.positions.append(pos));
+    r.positions.append(pos);
     ++entry_count_;
     if (r.indexed) add_to_sub(index, pos);
     else if (r.positions.size() >= kIndexFrom) build_subs(index);
@@ -289,16 +255,20 @@ void MatchFinder::evict_least_recent() {
     const int32_t index = least_recent_;
     unlink_recency(index);
     Record& r = records_.items[index];
-    int32_t* link = &buckets_[hash_key(r.key, bucket_bits_)];
-    while (*link != index) link = &records_.items[*link].next_in_bucket;
-    *link = r.next_in_bucket;
+    // The next one out is known now: start loading it and its table slot.
+    if (r.newer != kNone) {
+        const Record& next = records_.items[r.newer];
+        table_.prefetch(next.key);
+        if (next.newer != kNone) __builtin_prefetch(&records_.items[next.newer]);
+    }
+    table_.erase(r.key);
     for (int32_t sub = r.first_sub; sub != kNone;) {
         const int32_t next = subs_.items[sub].next_sibling;
         free_sub(sub);
         sub = next;
     }
     entry_count_ -= r.positions.size();
-    release(records_, index);
+    release(records_, index, &Record::older);
     --live_records_;
 }
 

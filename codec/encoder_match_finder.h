@@ -15,7 +15,7 @@
 //
 // The layout is built for speed and never changes a result. Records live in
 // one pool addressed by index, their first positions inside the record
-// itself. Once a record holds many positions, they are also split by the
+// itself, found through a table that holds the keys. Once a record holds many positions, they are also split by the
 // eight bytes at each position into sub-records, so that a search whose best
 // match is 8 bytes or longer only walks the positions that share those eight
 // bytes (small records are walked whole, which costs less than the split). Positions
@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "codec/encoder.h"
+#include "codec/encoder_key_table.h"
 
 namespace crw::encoder_internal {
 
@@ -46,13 +47,11 @@ public:
     int32_t size() const { return count_; }
     const int32_t* data() const { return (capacity_ == kInline ? inline_ : heap_) + first_; }
     int32_t oldest() const { return data()[0]; }
-    // Returns the change in heap bytes.
-    ptrdiff_t append(int32_t pos);
+    void append(int32_t pos);
     void drop_oldest(int32_t count) {
         first_ += count;
         count_ -= count;
     }
-    size_t heap_bytes() const { return capacity_ == kInline ? 0 : capacity_ * sizeof(int32_t); }
 
 private:
     static constexpr int32_t kInline = 2;
@@ -83,12 +82,11 @@ public:
     // a copy).
     void record(int32_t pos);
 
+    // Starts loading what a search at `pos` will touch first.
+    void prefetch(int32_t pos) const;
+
     int64_t entry_count() const { return entry_count_; }
     int32_t record_count() const { return live_records_; }
-    // Bytes held by the records, sub-records, their positions and the hash
-    // tables now, and the most held at any time.
-    size_t memory_in_use() const { return memory_in_use_; }
-    size_t peak_memory() const { return peak_memory_; }
     // Size of one record, for memory bounds: at most one per position.
     static size_t record_bytes();
 
@@ -98,8 +96,7 @@ private:
     struct Record {
         PositionList positions;
         uint32_t key;
-        int32_t next_in_bucket;  // also the free-list link of a free record
-        int32_t older;           // recency chain
+        int32_t older;           // recency chain; also the free-list link
         int32_t newer;
         int32_t first_sub;       // its sub-records
         bool indexed;            // its positions are split into sub-records
@@ -107,10 +104,8 @@ private:
     struct SubRecord {
         PositionList positions;
         uint64_t key;            // the eight bytes at each of its positions
-        int32_t next_in_bucket;  // also the free-list link
         int32_t previous_sibling;
-        int32_t next_sibling;
-        int32_t parent;
+        int32_t next_sibling;    // also the free-list link
     };
     // A pool of records of one kind, addressed by index, with a free list.
     template <class T>
@@ -125,10 +120,11 @@ private:
     uint64_t long_key_at(int32_t pos) const;
     bool has_long_key(int32_t pos) const { return pos <= input_length_ - 8; }
 
+    // `link` is the member that chains free items.
     template <class T>
-    int32_t allocate(Pool<T>& pool);
+    static int32_t allocate(Pool<T>& pool, int32_t T::*link);
     template <class T>
-    void release(Pool<T>& pool, int32_t index);
+    static void release(Pool<T>& pool, int32_t index, int32_t T::*link);
 
     int32_t find_or_create(uint32_t key);
     int32_t find_sub(uint64_t key) const;
@@ -142,16 +138,14 @@ private:
     void unlink_recency(int32_t index);
     void link_most_recent(int32_t index);
     void evict_least_recent();
-    void add_memory(ptrdiff_t bytes);
 
     const uint8_t* input_;
     int32_t input_length_;
     int64_t entry_limit_;
     int64_t entry_count_ = 0;
 
-    int32_t* buckets_ = nullptr;
-    int32_t* sub_buckets_ = nullptr;
-    uint32_t bucket_bits_ = 0;
+    KeyTable<uint32_t> table_;
+    KeyTable<uint64_t> sub_table_;
 
     Pool<Record> records_;
     Pool<SubRecord> subs_;
@@ -159,9 +153,6 @@ private:
 
     int32_t least_recent_ = kNone;
     int32_t most_recent_ = kNone;
-
-    size_t memory_in_use_ = 0;
-    size_t peak_memory_ = 0;
 };
 
 }  // namespace crw::encoder_internal
