@@ -145,6 +145,12 @@ bool GlobFile::check_header() {
 bool GlobFile::create(const String& path) {
     close();
     if (!heap_.create(path)) return false;
+    // A record is streamed in many small writes and patched in place; the
+    // file is built in memory and written out once by close().
+    if (!heap_.begin_memory_mode()) {
+        heap_.close();
+        return false;
+    }
     heap_.alloc(kGlobHeaderSize);
     slot_table_ = 0;
     slot_count_ = 0;
@@ -154,7 +160,8 @@ bool GlobFile::create(const String& path) {
 }
 
 void GlobFile::close() {
-    heap_.close();
+    if (heap_.is_open() && !heap_.close())
+        glob_error(heap_.name(), "The file could not be written:\n%s", heap_.last_error().c_str());
     format_error_.clear();
     slot_table_ = 0;
     slot_count_ = 0;

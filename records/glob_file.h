@@ -5,7 +5,8 @@
 // memory and value()/begin_section() look fields up there. create() gives
 // writing mode: write_slot(n) streams a new record to the end of the heap,
 // value()/begin_section() append fields and patch counts in place, and
-// commit_slot() stores the record's handle in the slot table.
+// commit_slot() stores the record's handle in the slot table. A created file
+// is built in memory and written to disk by close() (or the destructor).
 #pragma once
 #include <cstdint>
 
@@ -28,6 +29,8 @@ public:
     // Creates (or replaces) the file with a header and no slots; writing
     // mode. False when the file cannot be created.
     bool create(const String& path);
+    // Closes the file. In writing mode the file is held in memory until
+    // here; a failure to write it out is a fatal error.
     void close();
 
     int32_t slot_count() const { return slot_count_; }

@@ -96,6 +96,13 @@ TEST_F(GlobFileTest, WritingSlot3CreatesFourEntries) {
 TEST_F(GlobFileTest, RewritingASlotFreesItsPreviousRecordFirst) {
     GlobFile glob;
     ASSERT_TRUE(glob.create(file()));
+    HeapFile& heap = glob.heap();  // a created file lives in memory until close
+    auto entry = [&](int32_t n) {
+        int32_t table = 0, handle = 0;
+        heap.read_at(27 + 2, &table, 4);
+        heap.read_at(table + 4 * n, &handle, 4);
+        return handle;
+    };
     write_record(glob, 0, [](GlobFile& g) {
         String text("first version of the record, long enough");
         g.value("t", text);
@@ -106,19 +113,24 @@ TEST_F(GlobFileTest, RewritingASlotFreesItsPreviousRecordFirst) {
     });
     // Layout now: root @10, a free block @37 (the slot table before it grew),
     // record 0, slot table, record 1.
-    const int32_t old_record = slot_handle(0);
-    const int32_t old_length = block_at(bytes(), old_record - 17).used;
-    ASSERT_EQ(block_at(bytes(), 37), (RawBlock{0xC3, 0, 4, old_record - 17, 10}));
+    const int32_t old_record = entry(0);
+    const crw::BlockHeader old_block = heap.block_of(old_record);
+    const crw::BlockHeader hole = heap.block_of(54);
+    ASSERT_EQ(hole.state, 0xC3);
+    ASSERT_EQ(hole.capacity, 4);
+    ASSERT_EQ(hole.next, old_record - 17);
 
     glob.write_slot(0);
-    const Bytes freed = bytes();
-    EXPECT_EQ(slot_handle(0), 0);
-    EXPECT_EQ(freed.at(old_record - 17), 0) << "freed and absorbed before the new record is written";
-    EXPECT_EQ(block_at(freed, 37).capacity, 4 + 17 + old_length);
+    const int64_t streaming_at = heap.tell();  // the looks below move the position
+    EXPECT_EQ(entry(0), 0);
+    crw::BlockHeader merged;
+    EXPECT_FALSE(heap.find_block(old_record, merged)) << "absorbed before the new record is written";
+    EXPECT_EQ(heap.block_of(54).capacity, 4 + 17 + old_block.used);
+    heap.seek(streaming_at);
     String text("second");
     glob.value("t", text);
     glob.commit_slot();
-    EXPECT_EQ(slot_handle(0), 54) << "the new record moves into the freed space";
+    EXPECT_EQ(entry(0), 54) << "the new record moves into the freed space";
     glob.close();
 
     ASSERT_EQ(glob.open(file()), crw::kGlobOpened);
@@ -505,6 +517,21 @@ TEST_F(GlobFileTest, AnUncommittedSlotStaysEmpty) {
     GlobFile glob;
     ASSERT_EQ(glob.open(file()), crw::kGlobOpened) << glob.format_error().c_str();
     EXPECT_FALSE(glob.read_slot(0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GlobFileCreate, AFileWhoseHeaderCannotBeWrittenIsNotCreated) {
+    crw::set_fatal_mode(crw::FatalMode::Throw);
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "needs /dev/full";
+    GlobFile glob;
+    EXPECT_FALSE(glob.create("/dev/full"));
+    EXPECT_FALSE(glob.heap().is_open());
+    HeapFile heap;
+    EXPECT_FALSE(heap.create("/dev/full"));
+    EXPECT_FALSE(heap.is_open());
 }
 
 }  // namespace
