@@ -188,6 +188,26 @@ TEST_F(FileSpecTest, ExcludeRowsExpandButContributeNothing) {
     EXPECT_TRUE(out.default_dir == src_);
 }
 
+// With the table sorted for display, line numbers and Exclude follow the
+// displayed rows, not the order of entry.
+TEST_F(FileSpecTest, SortedTableUsesDisplayedLines) {
+    make_file("SRC\\A.TXT", 3);
+    make_file("SRC\\OLD.BAK", 50);
+    product_.set_text(Option::DefaultDir, src_);
+    add_row("A.TXT", kInstallAlways, "GONE.ICO");
+    add_row("*.BAK", kInstallExclude);
+    product_.files.display_order.add(1);
+    product_.files.display_order.add(0);
+    RecordingSink sink;
+    GatheredFiles out;
+    ASSERT_TRUE(gather_files(product_, out, sink));
+    EXPECT_EQ(as_strings(out.files), (std::vector<std::string>{join(src_, "A.TXT").c_str()}));
+    EXPECT_EQ(out.rows[0], 1);
+    EXPECT_EQ(out.total, 3);
+    EXPECT_STREQ(out.warnings.c_str(),
+                 (String("The shortcut icon \"") + src_ + "\\GONE.ICO\" on line 2 does not exist.\n").c_str());
+}
+
 TEST_F(FileSpecTest, ShortcutIconsOncePerFileNameWithWarnings) {
     make_file("SRC\\APP.EXE", 5);
     String first = make_file("SRC\\A\\X.ICO", 300);
