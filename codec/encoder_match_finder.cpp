@@ -15,7 +15,7 @@ static_assert(std::endian::native == std::endian::little,
 // Matches of this length or more are found through the sub-records.
 constexpr int32_t kLongKeyLength = 8;
 // Records with this many positions are split into sub-records.
-constexpr int32_t kIndexFrom = 16;
+constexpr int32_t kIndexFrom = 128;
 // Copies this close keep their record's place in the recency order.
 constexpr int32_t kNearDistance = 5;
 
