@@ -5,3 +5,4 @@ crw_add_test(pe_tests LABEL unit
 crw_add_test(pe_inspector_tests LABEL unit
   SOURCES pe_inspector_test.cpp
   LIBS crw_inspector crw_encoder)
+add_dependencies(pe_inspector_tests inspect_archive)

@@ -3,7 +3,10 @@
 #include <cstring>
 #include <functional>
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "archive/archive_writer.h"
 #include "archive/spanning.h"
@@ -339,4 +342,24 @@ TEST_F(InspectorTest, FailuresWithoutACode) {
     const Inspection version = inspect_archive(target_);
     EXPECT_EQ(version.exit_code, crw::inspector::kExitVersionMismatch);
     EXPECT_EQ(version.corrupt_code, 0);
+}
+
+TEST_F(InspectorTest, CommandLineToolExitsWithTheCode) {
+    const std::string tool =
+        std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/inspect_archive";
+    const String errors = dir_ + "errors.txt";
+    auto run = [&](const String& archive) {
+        const std::string command = tool + " '" + archive.c_str() + "' >/dev/null 2>'" +
+                                    errors.c_str() + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    build(full_settings(), full_records(), true);
+    EXPECT_EQ(run(target_), 0);
+    damage([](uint8_t* p) { p[kStubLength] ^= 1; });
+    EXPECT_EQ(run(target_), 20);
+    String message;
+    ASSERT_TRUE(read_whole_file(errors, message));
+    EXPECT_EQ(message, String::format(kBuiltInCorruptText, 20) + "\n");
+    delete_file(errors);
 }
