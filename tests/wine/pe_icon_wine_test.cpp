@@ -208,6 +208,23 @@ TEST_F(IconOnRealStub, ResourceUpdateRewritesTheAlternateStub) {
     expect_runs_quietly(path);
 }
 
+TEST_F(IconOnRealStub, StandardSizeGoesInPlaceEvenWithResourceUpdate) {
+    probe_on_builder_copy();
+    StubImage stub;
+    ASSERT_TRUE(load(kPrimaryStubName, stub));
+    const String icon = icon_file(32, 0x77);
+    RecordedMessages messages;
+    ASSERT_EQ(replace_archive_icon(stub, icon, builder_.c_str(), messages), IconOutcome::Set);
+    EXPECT_EQ(stub.path, String((builder_ + kPrimaryStubName).c_str()));
+    ASSERT_EQ(stub.image.length(), original_.length());
+    const int32_t at = original_.find(system_icon(builder_ + kPrimaryStubName));
+    ASSERT_GE(at, 0);
+    EXPECT_TRUE(stub.image.substr(at, kStandardIconImageSize) == icon_image_of(icon));
+    EXPECT_TRUE(stub.image.substr(0, at) == original_.substr(0, at));
+    EXPECT_TRUE(stub.image.substr(at + kStandardIconImageSize) ==
+                original_.substr(at + kStandardIconImageSize));
+}
+
 TEST_F(IconOnRealStub, ProbeOnTheRunningProgram) {
     // Whatever the system answers, the probe must not change the program.
     const std::string self = program_directory() + "pe_icon_wine.exe";
