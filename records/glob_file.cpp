@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "core/fatal.h"
+#include "records/date_text.h"
 #include "records/glob_format.h"
 
 namespace crw {
@@ -326,6 +327,15 @@ bool GlobFile::value(const String& name, String& variable) {
     if (!field || field->texts.empty()) return false;
     variable = field->texts[0];
     return true;
+}
+
+bool GlobFile::value(const String& name, DateTime& variable) {
+    String text;
+    if (!reading_) {
+        text = date_time_to_text(variable);
+        return value(name, text);
+    }
+    return value(name, text) && parse_date_time_text(text, variable);
 }
 
 bool GlobFile::begin_section(const String& name) {

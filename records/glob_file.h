@@ -53,6 +53,7 @@ public:
     bool value(const String& name, float& variable) override;
     bool value(const String& name, double& variable) override;
     bool value(const String& name, String& variable) override;
+    bool value(const String& name, DateTime& variable) override;
     bool begin_section(const String& name) override;
     void end_section() override;
     bool value_list(const String& name, Array<String>& list) override;

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "core/containers.h"
+#include "core/date_time.h"
 #include "core/string.h"
 
 namespace crw {
@@ -34,6 +35,8 @@ public:
     virtual bool value(const String& name, float& variable) = 0;
     virtual bool value(const String& name, double& variable) = 0;
     virtual bool value(const String& name, String& variable) = 0;
+    // Stored as text in the record forms of date_time_to_text.
+    virtual bool value(const String& name, DateTime& variable) = 0;
 
     virtual bool begin_section(const String& name) = 0;
     virtual void end_section() = 0;

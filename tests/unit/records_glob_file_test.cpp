@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "records/date_text.h"
 #include "records/glob_file.h"
 #include "records/glob_format.h"
 #include "records_test_support.h"
@@ -362,6 +363,55 @@ TEST_F(GlobFileTest, NumbersConvertBetweenStoredAndVariableTypes) {
     EXPECT_EQ(narrowed, static_cast<int16_t>(70000));
     EXPECT_TRUE(glob.value("pi", as_bool));
     EXPECT_TRUE(as_bool);
+}
+
+TEST_F(GlobFileTest, DatesAndTimesAreStoredAsText) {
+    using crw::DateTime;
+    const DateTime values[] = {DateTime::date(1999, 7, 4), DateTime::time(0, 5, 9),
+                               DateTime::date_time(2000, 2, 29, 23, 59, 58), DateTime()};
+    const char* const texts[] = {"7/4/1999", "00:05:09", "2/29/2000 23:59:58", ""};
+    {
+        GlobFile glob;
+        ASSERT_TRUE(glob.create(file()));
+        write_record(glob, 0, [&](GlobFile& g) {
+            for (int i = 0; i < 4; ++i) {
+                DateTime v = values[i];
+                g.value(String::format("d%d", i), v);
+            }
+        });
+    }
+    GlobFile glob;
+    ASSERT_EQ(glob.open(file()), crw::kGlobOpened);
+    ASSERT_TRUE(glob.read_slot(0));
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        String text;
+        EXPECT_TRUE(glob.value(String::format("d%d", i), text));
+        EXPECT_EQ(text, String(texts[i]));
+        DateTime read = DateTime::date(1, 1, 1);
+        EXPECT_TRUE(glob.value(String::format("d%d", i), read));
+        EXPECT_EQ(read.has_date, values[i].has_date);
+        EXPECT_EQ(read.has_time, values[i].has_time);
+        EXPECT_EQ(date_time_to_text(read), String(texts[i]));
+        if (read.has_date) {
+            EXPECT_EQ(read.day_of_week, values[i].day_of_week);
+        }
+    }
+}
+
+TEST(DateText, RefusesMalformedOrOutOfRangeTexts) {
+    const char* const bad[] = {"13/1/2000", "2/30/2001", "0/5/2000", "1/1/20000", "1/1/2000 ",
+                               "1/1/2000 24:00:00", "12:60:00", "12:00", "1/1", "x", "1/1/2000x",
+                               "1/1/2000 1:2:3:4", "123:00:00"};
+    for (const char* text : bad) {
+        crw::DateTime value = crw::DateTime::date(2020, 5, 6);
+        EXPECT_FALSE(crw::parse_date_time_text(text, value)) << text;
+        EXPECT_EQ(value.year, 2020) << text;
+    }
+    crw::DateTime value;
+    EXPECT_TRUE(crw::parse_date_time_text("2/29/2000 1:02:03", value));
+    EXPECT_EQ(value.hour, 1);
+    EXPECT_EQ(value.month, 2);
 }
 
 TEST_F(GlobFileTest, OpenRefusesFilesThatAreNotGlobFiles) {
