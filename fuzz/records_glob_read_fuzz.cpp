@@ -28,6 +28,8 @@ void read_everything(crw::SettingsIO& io, int depth) {
         float f;
         double d;
         crw::String text;
+        crw::DateTime when;
+        io.value(name, when);
         io.value(name, b);
         io.value(name, c);
         io.value(name, uc);
