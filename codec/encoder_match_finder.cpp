@@ -81,6 +81,8 @@ MatchFinder::~MatchFinder() {
     // Free items are released already; releasing them again is harmless.
     for (int32_t i = 0; i < records_.used; ++i) records_.items[i].positions.release();
     for (int32_t i = 0; i < subs_.used; ++i) subs_.items[i].positions.release();
+    for (int32_t i = 0; i < extensions_.used; ++i) extensions_.items[i].next_bytes.release();
+    checked_free(extensions_.items);
     checked_free(records_.items);
     checked_free(subs_.items);
 }
@@ -116,9 +118,7 @@ int32_t MatchFinder::allocate(Pool<T>& pool, int32_t T::*link) {
 
 template <class T>
 void MatchFinder::release(Pool<T>& pool, int32_t index, int32_t T::*link) {
-    T& item = pool.items[index];
-    item.positions.release();
-    item.*link = pool.free_list;
+    pool.items[index].*link = pool.free_list;
     pool.free_list = index;
 }
 
@@ -129,7 +129,7 @@ int32_t MatchFinder::find_or_create(uint32_t key) {
         r.positions.init();
         r.key = key;
         r.first_sub = kNone;
-        r.indexed = false;
+        r.extension = kNone;
         ++live_records_;
         link_most_recent(index);
         return index;
@@ -156,6 +156,7 @@ int32_t MatchFinder::find_or_create_sub(uint64_t key, int32_t parent) {
 // has taken it out of its parent's list (or drops the parent).
 void MatchFinder::free_sub(int32_t index) {
     sub_table_.erase(subs_.items[index].key);
+    subs_.items[index].positions.release();
     release(subs_, index, &SubRecord::next_sibling);
 }
 
@@ -165,18 +166,34 @@ void MatchFinder::add_to_sub(int32_t index, int32_t pos) {
     subs_.items[sub].positions.append(pos);
 }
 
+uint32_t MatchFinder::next_bytes_at(int32_t pos) const {
+    if (!has_long_key(pos)) return 0;  // never read: no search of 8 bytes reaches here
+    uint32_t bytes;
+    std::memcpy(&bytes, input_ + pos + 4, sizeof bytes);
+    return bytes;
+}
+
 void MatchFinder::build_subs(int32_t index) {
-    records_.items[index].indexed = true;
+    const int32_t extension = allocate(extensions_, &Extension::next_free);
+    extensions_.items[extension].next_bytes.init();
+    records_.items[index].extension = extension;
     const PositionList& list = records_.items[index].positions;
-    for (int32_t i = 0; i < list.size(); ++i) add_to_sub(index, list.data()[i]);
+    for (int32_t i = 0; i < list.size(); ++i) {
+        add_to_sub(index, list.data()[i]);
+        extensions_.items[extension].next_bytes.append(static_cast<int32_t>(next_bytes_at(list.data()[i])));
+    }
 }
 
 void MatchFinder::add_position(int32_t index, int32_t pos) {
     Record& r = records_.items[index];
     r.positions.append(pos);
     ++entry_count_;
-    if (r.indexed) add_to_sub(index, pos);
-    else if (r.positions.size() >= kIndexFrom) build_subs(index);
+    if (r.extension != kNone) {
+        add_to_sub(index, pos);
+        extensions_.items[r.extension].next_bytes.append(static_cast<int32_t>(next_bytes_at(pos)));
+    } else if (r.positions.size() >= kIndexFrom) {
+        build_subs(index);
+    }
 }
 
 // Positions more than the longest distance back leave the record (and their
@@ -191,7 +208,9 @@ void MatchFinder::drop_far_positions(int32_t index, int32_t pos) {
         if (pos - positions[mid] > packed::kMaxDistance) low = mid + 1;
         else high = mid;
     }
-    for (int32_t i = 0; i < low && records_.items[index].indexed; ++i) {
+    const int32_t extension = records_.items[index].extension;
+    if (extension != kNone) extensions_.items[extension].next_bytes.drop_oldest(low);
+    for (int32_t i = 0; i < low && extension != kNone; ++i) {
         if (!has_long_key(positions[i])) continue;
         const int32_t sub = find_sub(long_key_at(positions[i]));
         SubRecord& s = subs_.items[sub];
@@ -234,6 +253,32 @@ Match MatchFinder::walk(const PositionList& list, int32_t pos, int32_t max_lengt
     return best;
 }
 
+// The longest match at `pos` when none reaches 8 bytes: every candidate's
+// length is the key plus the leading bytes its next four share with those
+// here (all four only for positions closer than 8, which the distance caps),
+// so the walk reads the extension in order and never the input.
+Match MatchFinder::walk_short(const Record& r, int32_t pos) const {
+    const int32_t* positions = r.positions.data();
+    const int32_t* next_bytes = extensions_.items[r.extension].next_bytes.data();
+    const uint32_t here = next_bytes_at(pos);
+    int32_t best_length = packed::kMinCopy - 1;
+    Match best;
+    for (int32_t i = r.positions.size() - 1; i >= 0; --i) {
+        const int32_t distance = pos - positions[i];
+        if (distance <= best_length) continue;
+        const uint32_t differ = static_cast<uint32_t>(next_bytes[i]) ^ here;
+        int32_t length = differ ? packed::kMinCopy + (std::countr_zero(differ) >> 3) : kLongKeyLength;
+        if (length > distance) length = distance;
+        if (length > best_length) {
+            best_length = length;
+            best.distance = distance;
+            if (length >= kLongKeyLength - 1) break;  // nothing reaches 8 here
+        }
+    }
+    if (best.distance) best.length = best_length;
+    return best;
+}
+
 void MatchFinder::link_most_recent(int32_t index) {
     Record& r = records_.items[index];
     r.newer = kNone;
@@ -267,7 +312,12 @@ void MatchFinder::evict_least_recent() {
         free_sub(sub);
         sub = next;
     }
+    if (r.extension != kNone) {
+        extensions_.items[r.extension].next_bytes.release();
+        release(extensions_, r.extension, &Extension::next_free);
+    }
     entry_count_ -= r.positions.size();
+    r.positions.release();
     release(records_, index, &Record::older);
     --live_records_;
 }
@@ -277,13 +327,12 @@ Match MatchFinder::find_and_record(int32_t pos, int32_t max_length) {
     drop_far_positions(index, pos);
 
     Match best;
-    if (records_.items[index].indexed && max_length >= kLongKeyLength) {
+    if (records_.items[index].extension != kNone && max_length >= kLongKeyLength) {
         // Only positions that share the eight bytes here can give 8 or more;
         // when none does, every candidate gives at most 7.
         const int32_t sub = find_sub(long_key_at(pos));
         if (sub != kNone) best = walk(subs_.items[sub].positions, pos, max_length, max_length);
-        if (best.length < kLongKeyLength)
-            best = walk(records_.items[index].positions, pos, max_length, kLongKeyLength - 1);
+        if (best.length < kLongKeyLength) best = walk_short(records_.items[index], pos);
     } else {
         best = walk(records_.items[index].positions, pos, max_length, max_length);
     }

@@ -15,10 +15,13 @@
 //
 // The layout is built for speed and never changes a result. Records live in
 // one pool addressed by index, their first positions inside the record
-// itself, found through a table that holds the keys. Once a record holds many positions, they are also split by the
-// eight bytes at each position into sub-records, so that a search whose best
-// match is 8 bytes or longer only walks the positions that share those eight
-// bytes (small records are walked whole, which costs less than the split). Positions
+// itself, found through a table that holds the keys. Once a record holds
+// many positions, they are also split by the eight bytes at each position
+// into sub-records, so that a search whose best match is 8 bytes or longer
+// only walks the positions that share those eight bytes; the four bytes after
+// each key are kept beside the positions, so that a search with no match of 8
+// bytes walks them in order without touching the input. Small records are
+// walked whole, which costs less than the split. Positions
 // too far back are cut from the front by a binary search, and a walk stops
 // once no older position could give a longer match.
 #pragma once
@@ -99,7 +102,14 @@ private:
         int32_t older;           // recency chain; also the free-list link
         int32_t newer;
         int32_t first_sub;       // its sub-records
-        bool indexed;            // its positions are split into sub-records
+        int32_t extension;       // kNone until its positions are split
+    };
+    // Beside the positions of a split record, the four bytes that follow
+    // each position's key, in the same order: a search with no match of 8
+    // bytes reads its candidates' lengths from here instead of the input.
+    struct Extension {
+        PositionList next_bytes;
+        int32_t next_free;
     };
     struct SubRecord {
         PositionList positions;
@@ -120,7 +130,8 @@ private:
     uint64_t long_key_at(int32_t pos) const;
     bool has_long_key(int32_t pos) const { return pos <= input_length_ - 8; }
 
-    // `link` is the member that chains free items.
+    // `link` is the member that chains free items; release() leaves the
+    // item's lists to the caller.
     template <class T>
     static int32_t allocate(Pool<T>& pool, int32_t T::*link);
     template <class T>
@@ -135,6 +146,8 @@ private:
     void build_subs(int32_t index);
     void drop_far_positions(int32_t index, int32_t pos);
     Match walk(const PositionList& list, int32_t pos, int32_t max_length, int32_t cap) const;
+    Match walk_short(const Record& r, int32_t pos) const;
+    uint32_t next_bytes_at(int32_t pos) const;
     void unlink_recency(int32_t index);
     void link_most_recent(int32_t index);
     void evict_least_recent();
@@ -149,6 +162,7 @@ private:
 
     Pool<Record> records_;
     Pool<SubRecord> subs_;
+    Pool<Extension> extensions_;
     int32_t live_records_ = 0;
 
     int32_t least_recent_ = kNone;
