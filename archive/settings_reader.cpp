@@ -26,6 +26,11 @@ int read_fields(ByteCursor& in, SettingsReadResult& result) {
 
     const int32_t file_count = in.read_i32();
     if (file_count <= 0) return kBadFileCount;
+    // Reserve once, for no more lengths than the block can hold: a packed
+    // block can expand to a very large one, and doubling growth would ask for
+    // far more memory than the lengths need.
+    s.data_lengths.reserve(static_cast<int32_t>(
+        file_count < in.remaining() / 4 ? file_count : in.remaining() / 4 + 1));
     for (int32_t i = 0; i < file_count; ++i) {
         if (in.at_end()) return kBadPayloadLength;  // every further field reads 0
         const int32_t length = in.read_i32();
@@ -64,7 +69,8 @@ int read_fields(ByteCursor& in, SettingsReadResult& result) {
     s.string_count = in.read_i32();
     if (s.string_count < 1 || s.string_count > kMaxStrings) return kBadStringCount;
     for (int i = 0; i < language_count; ++i) s.languages.add(in.read_cstring());
-    s.texts.reserve(s.string_count * language_count);
+    const int64_t text_count = static_cast<int64_t>(s.string_count) * language_count;
+    s.texts.reserve(static_cast<int32_t>(text_count < in.remaining() ? text_count : in.remaining() + 1));
     for (int32_t i = 0; i < s.string_count * language_count; ++i) {
         if (in.at_end()) return kBadEndMarker;  // the marker would read as 0
         s.texts.add(in.read_cstring());

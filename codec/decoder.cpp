@@ -11,63 +11,68 @@ namespace {
 
 using namespace packed;
 
-// Output under construction: a String whose buffer is written directly and
-// whose length is set once at the end.
+// Short tokens are copied in whole 16-byte pieces when both sides have room
+// for the overshoot: fewer branches than an exact memcpy of a few bytes.
+constexpr int64_t kPiece = 16;
+constexpr int64_t kShortToken = 64;
+
+inline void copy_pieces(uint8_t* to, const uint8_t* from, int64_t count) {
+    for (int64_t done = 0; done < count; done += kPiece) std::memcpy(to + done, from + done, kPiece);
+}
+
+// Output under construction: a raw buffer sized from the header (plus the
+// String slack), grown by doubling only when the tokens produce more than
+// the header said, and handed to a String at the end.
 class Output {
 public:
     explicit Output(int32_t expected) {
-        if (expected > 0) grow_to(expected + String::kGrowthSlack);
+        if (expected > 0) grow_to(static_cast<int64_t>(expected) + String::kGrowthSlack);
     }
-    // Makes room for `count` more bytes and returns where they go.
+    ~Output() { checked_free(base_); }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    // Makes room for `count` more bytes (and the terminating zero) and
+    // returns where they go.
     uint8_t* claim(int64_t count) {
         if (count > capacity_ - 1 - size_) grow_to(size_ + count + 1);
         uint8_t* at = base_ + size_;
         size_ += count;
         return at;
     }
-    // Bytes that may be written (not only claimed) past the current end.
-    int64_t room() const { return capacity_ - 1 - size_; }
-    uint8_t* end() { return base_ + size_; }
-    void advance(int64_t count) { size_ += count; }
     int64_t size() const { return size_; }
     uint8_t* base() { return base_; }
+    uint8_t* end() { return base_ + size_; }
+    // Bytes that may be written past the end without growing.
+    int64_t room() const { return capacity_ - 1 - size_; }
+    void advance(int64_t count) { size_ += count; }
     String finish() {
-        if (size_ > 0) text_.set_length(static_cast<int32_t>(size_));
-        else text_.clear();
-        return std::move(text_);
+        String text;
+        if (size_ > 0) {
+            text.adopt(reinterpret_cast<char*>(base_), static_cast<int32_t>(size_),
+                       static_cast<int32_t>(capacity_));
+            base_ = nullptr;
+            // Cut back to the produced length, keeping the usual slack.
+            text.set_length(static_cast<int32_t>(size_));
+        }
+        return text;
     }
 
 private:
     void grow_to(int64_t needed) {
+        constexpr int64_t kLargest = static_cast<int64_t>(String::kMaxLength) + 1;
+        if (needed > kLargest) CRW_INTERNAL_ERROR("Core32");
         int64_t capacity = capacity_ * 2;
         if (capacity < needed) capacity = needed;
-        if (capacity > String::kMaxLength + 1) capacity = needed;
-        if (needed > static_cast<int64_t>(String::kMaxLength) + 1) CRW_INTERNAL_ERROR("Core32");
-        // reserve keeps the bytes written so far: length_ stays 0, so copy
-        // them through set_length first.
-        text_.set_length(static_cast<int32_t>(size_));
-        text_.reserve(static_cast<int32_t>(capacity));
-        base_ = text_.bytes();
+        if (capacity > kLargest) capacity = kLargest;
+        base_ = static_cast<uint8_t*>(checked_realloc(base_, static_cast<size_t>(capacity)));
         capacity_ = capacity;
     }
 
-    String text_;
     uint8_t* base_ = nullptr;
     int64_t size_ = 0;
     int64_t capacity_ = 0;
 };
-
-// Short tokens are copied in whole 16-byte pieces, which is much faster than
-// a copy of the exact length; the pieces may run past the token's end into
-// bytes that the next token overwrites. Only done where both the stream and
-// the output have that much room, and for copies only when the source lies
-// at least a piece behind the destination.
-constexpr int kPiece = 16;
-constexpr int kShortToken = 64;  // longest token copied in pieces
-
-inline void copy_pieces(uint8_t* to, const uint8_t* from, int64_t count) {
-    for (int64_t i = 0; i < count; i += kPiece) std::memcpy(to + i, from + i, kPiece);
-}
 
 // Decodes the tokens of a whole stream. False when the stream is cut short.
 bool decode(const uint8_t* stream, int64_t stream_length, String& result) {

@@ -1,8 +1,9 @@
 // ByteCursor: the one way untrusted bytes are read.
 //
 // A cursor walks a (pointer, size) span. Every read checks the remaining size
-// first; a read that does not fit consumes nothing from the data, yields zero
-// (or an empty text) and marks the cursor as overrun. Callers that must refuse
+// first; a read that does not fit yields zero (or an empty text), leaves the
+// cursor at the end (so every later read yields zero too) and marks it as
+// overrun. Callers that must refuse
 // short data check ok(); callers that are defined to read zeros past the end
 // (the settings stream) simply go on.
 #pragma once
@@ -68,6 +69,7 @@ public:
     String read_bytes(int64_t count) {
         if (count < 0 || count > remaining() || count > String::kMaxLength) {
             overrun_ = true;
+            position_ = size_;
             return String();
         }
         String bytes(reinterpret_cast<const char*>(current()), static_cast<int32_t>(count));
@@ -79,6 +81,7 @@ public:
     const uint8_t* take(int64_t count) {
         if (count < 0 || count > remaining()) {
             overrun_ = true;
+            position_ = size_;
             return nullptr;
         }
         const uint8_t* at = current();
@@ -104,6 +107,7 @@ private:
     void read_into(uint8_t* out, int64_t count) {
         if (count > remaining()) {
             overrun_ = true;
+            position_ = size_;
             return;
         }
         std::memcpy(out, current(), static_cast<size_t>(count));

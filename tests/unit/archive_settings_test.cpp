@@ -176,6 +176,42 @@ TEST(ArchiveSettings, HugeCountsInAShortBlockDoNotAllocate) {
     EXPECT_EQ(read_settings_block(block.bytes(), block.length(), key).error, kBadPayloadLength);
 }
 
+TEST(ArchiveSettings, ABlockEndingInsideAFieldStopsTheCountedLoops) {
+    // Three bytes remain where a fourth data length should be: the partial
+    // read reads zero and leaves nothing, so the loop ends at once.
+    String block;
+    put_u32(block, 0);
+    for (int i = 0; i < 6; ++i) put_u32(block, 0);
+    put_u32(block, 0x30000000);  // file count
+    put_u32(block, 1);
+    put_u32(block, 2);
+    put_u32(block, 3);
+    block.append("abc", 3);
+    uint32_t key = block.checksum();
+    scramble_settings(block, key);
+    SettingsReadResult r = read_settings_block(block.bytes(), block.length(), key);
+    EXPECT_EQ(r.error, kBadPayloadLength);
+    EXPECT_LE(r.settings.data_lengths.size(), 4);
+}
+
+TEST(ByteCursor, AReadThatDoesNotFitYieldsZeroAndEndsTheData) {
+    const uint8_t bytes[] = {1, 2, 3, 4, 5, 6};
+    ByteCursor in(bytes, sizeof bytes);
+    EXPECT_EQ(in.read_u32(), 0x04030201u);
+    EXPECT_EQ(in.read_u32(), 0u);
+    EXPECT_FALSE(in.ok());
+    EXPECT_TRUE(in.at_end());
+    EXPECT_EQ(in.read_u8(), 0u);
+    EXPECT_EQ(in.read_cstring(), String(""));
+
+    const uint8_t text[] = {'a', 'b', 0, 'c'};
+    ByteCursor strings(text, sizeof text);
+    EXPECT_EQ(strings.read_cstring(), String("ab"));
+    EXPECT_TRUE(strings.ok());
+    EXPECT_EQ(strings.read_cstring(), String("c")) << "an unterminated text takes the rest";
+    EXPECT_FALSE(strings.ok());
+}
+
 TEST(FileRecords, LayoutOfARecord) {
     FileRecord r;
     r.name = "bin\\app.exe";
