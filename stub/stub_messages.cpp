@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "archive/archive_format.h"
 #include "core/fatal.h"
 #include "stub/safe_format.h"
 #include "stub/stub_state.h"
@@ -9,10 +10,6 @@
 
 namespace crw::stub {
 
-const char kCorruptText[] =
-    "This self-extracting archive is corrupt.  This is often caused by a virus on your computer.  "
-    "The installation cannot proceed.\r\n\r\nCheck your system for viruses, then ask your vendor to "
-    "send you a replacement.\r\n\r\nError code: %d";
 const char kNoArchiveText[] =
     "This program performs installations and uninstallations.\r\nThere is no installation archive "
     "present.\r\nNo Uninstallation parameters were specified.\r\n\r\nYou should not delete this "
@@ -55,7 +52,7 @@ void stub_fatal_error(const String& text) {
 
 void report_corrupt(int code) {
     String text = format_with_number(interface_string(kStringArchiveCorrupt), code);
-    if (text.empty()) text = String::format(kCorruptText, code);
+    if (text.empty()) text = String::format(archive::kBuiltInCorruptText, code);
     stub_fatal_error(text);
 }
 

@@ -6,7 +6,6 @@
 namespace crw::stub {
 
 // Built-in English text used while the archive's strings are not available.
-extern const char kCorruptText[];
 extern const char kNoArchiveText[];
 extern const char kVersionMismatchText[];
 extern const char kOpenSelfFailedFormat[];
