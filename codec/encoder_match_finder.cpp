@@ -234,7 +234,10 @@ Match MatchFinder::walk(const PositionList& list, int32_t pos, int32_t max_lengt
     const uint8_t* here = input_ + pos;
     int32_t best_length = packed::kMinCopy - 1;
     Match best;
+    // Long walks wait on the input at each candidate: load a few ahead.
+    constexpr int32_t kAhead = 8;
     for (int32_t i = list.size() - 1; i >= 0; --i) {
+        if (i >= kAhead) __builtin_prefetch(input_ + positions[i - kAhead] + best_length);
         const int32_t distance = pos - positions[i];
         if (distance <= best_length) continue;
         const uint8_t* there = input_ + positions[i];
