@@ -11,7 +11,7 @@ using crw::StreamFault;
 Bytes stream(uint32_t unpacked, std::initializer_list<uint8_t> tokens) {
     Bytes s = {0xA1, 0x2B, 0xC7, 0x9E, static_cast<uint8_t>(unpacked), static_cast<uint8_t>(unpacked >> 8),
                static_cast<uint8_t>(unpacked >> 16), static_cast<uint8_t>(unpacked >> 24)};
-    s.insert(s.end(), tokens);
+    for (uint8_t token : tokens) s.push_back(token);  // (insert of an empty list trips a GCC 12 warning)
     return s;
 }
 

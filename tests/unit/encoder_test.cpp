@@ -35,7 +35,7 @@ Bytes pack(const Bytes& input, const crw::CompressionProgress& progress = {}) {
 Bytes with_header(uint32_t n, std::initializer_list<uint8_t> tokens) {
     Bytes s = {0xA1, 0x2B, 0xC7, 0x9E, static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8),
                static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 24)};
-    s.insert(s.end(), tokens);
+    for (uint8_t token : tokens) s.push_back(token);  // (insert of an empty list trips a GCC 12 warning)
     return s;
 }
 
