@@ -82,8 +82,11 @@ HWND create_background_window(HINSTANCE instance) {
         if (!RegisterClassA(&window_class)) CRW_INTERNAL_ERROR("crx");
         registered = true;
     }
-    HWND window = CreateWindowExA(0, kClassName, "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
-                                  instance, nullptr);
+    // Created at the screen's size, then maximised: the same on Windows, and
+    // it also covers the screen where nothing maximises a popup (Wine on a
+    // bare X server keeps a zero-sized one as a 1x1 window).
+    HWND window = CreateWindowExA(0, kClassName, "", WS_POPUP, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                  GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr, instance, nullptr);
     if (!window) CRW_INTERNAL_ERROR("crx");
     ShowWindow(window, SW_SHOWMAXIMIZED);
     UpdateWindow(window);

@@ -204,6 +204,33 @@ TEST_F(StubOpening, DamagedArchivesShowTheirCode) {
     }
 }
 
+TEST_F(StubOpening, BackgroundCoversTheScreenInTheArchiveColour) {
+    // The stub checksum is checked after the settings have been applied, so
+    // its message box stands in front of the archive's background.
+    ArchiveRecipe recipe;
+    recipe.settings.top_colour = recipe.settings.bottom_colour = 0x00306090;
+    recipe.damage_file = [](String& f, int32_t) { f.data()[0x50] ^= 0x20; };
+    const std::string path = *dir_ + "background.exe";
+    ASSERT_TRUE(write_file(path, build_archive(*stub_, recipe)));
+    Process process;
+    ASSERT_TRUE(process.start(path, in_quotes(path)));
+    Dialog dialog;
+    ASSERT_TRUE(process.wait_for_dialog(dialog, kTimeoutMs));
+    HWND background = FindWindowA("CRX Window Classs", nullptr);
+    ASSERT_NE(background, nullptr);
+    RECT area;
+    GetWindowRect(background, &area);
+    EXPECT_EQ(area.right - area.left, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(area.bottom - area.top, GetSystemMetrics(SM_CYSCREEN));
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetPixel(screen, 5, GetSystemMetrics(SM_CYSCREEN) - 5), 0x00306090u);
+    ReleaseDC(nullptr, screen);
+    EXPECT_TRUE(uidriver::press_button(dialog, "OK"));
+    DWORD code = 0;
+    EXPECT_TRUE(process.wait_for_exit(kTimeoutMs, code));
+    EXPECT_EQ(code, 1u);
+}
+
 TEST_F(StubOpening, VersionMismatchAndMissingSection) {
     for (uint32_t version : {549u, 551u}) {
         ArchiveRecipe recipe;
