@@ -84,6 +84,7 @@ MatchFinder::~MatchFinder() {
     for (int32_t i = 0; i < extensions_.used; ++i) extensions_.items[i].next_bytes.release();
     checked_free(extensions_.items);
     checked_free(records_.items);
+    checked_free(links_);
     checked_free(subs_.items);
 }
 
@@ -124,7 +125,12 @@ void MatchFinder::release(Pool<T>& pool, int32_t index, int32_t T::*link) {
 
 int32_t MatchFinder::find_or_create(uint32_t key) {
     return table_.find_or_insert(key, [&] {
-        const int32_t index = allocate(records_, &Record::older);
+        const int32_t index = allocate(records_, &Record::next_free);
+        if (records_.capacity > links_capacity_) {
+            links_ = static_cast<Link*>(
+                checked_realloc(links_, static_cast<size_t>(records_.capacity) * sizeof(Link)));
+            links_capacity_ = records_.capacity;
+        }
         Record& r = records_.items[index];
         r.positions.init();
         r.key = key;
@@ -283,32 +289,36 @@ Match MatchFinder::walk_short(const Record& r, int32_t pos) const {
 }
 
 void MatchFinder::link_most_recent(int32_t index) {
-    Record& r = records_.items[index];
-    r.newer = kNone;
-    r.older = most_recent_;
-    if (most_recent_ != kNone) records_.items[most_recent_].newer = index;
+    links_[index].newer = kNone;
+    links_[index].older = most_recent_;
+    if (most_recent_ != kNone) links_[most_recent_].newer = index;
     else least_recent_ = index;
     most_recent_ = index;
 }
 
 void MatchFinder::unlink_recency(int32_t index) {
-    Record& r = records_.items[index];
-    if (r.older != kNone) records_.items[r.older].newer = r.newer;
-    else least_recent_ = r.newer;
-    if (r.newer != kNone) records_.items[r.newer].older = r.older;
-    else most_recent_ = r.older;
+    const Link link = links_[index];
+    if (link.older != kNone) links_[link.older].newer = link.newer;
+    else least_recent_ = link.newer;
+    if (link.newer != kNone) links_[link.newer].older = link.older;
+    else most_recent_ = link.older;
 }
 
 void MatchFinder::evict_least_recent() {
     const int32_t index = least_recent_;
+    // Evictions come in bursts after long copies. Start loading the records
+    // a few places on in the chain, and the table slot of the next but one
+    // (whose record was asked for earlier).
+    constexpr int kRecordsAhead = 8;
+    int32_t ahead = index;
+    for (int k = 0; k < kRecordsAhead && ahead != kNone; ++k) {
+        ahead = links_[ahead].newer;
+        if (k == 1 && ahead != kNone) table_.prefetch(records_.items[ahead].key);
+    }
+    if (ahead != kNone) __builtin_prefetch(&records_.items[ahead]);
+
     unlink_recency(index);
     Record& r = records_.items[index];
-    // The next one out is known now: start loading it and its table slot.
-    if (r.newer != kNone) {
-        const Record& next = records_.items[r.newer];
-        table_.prefetch(next.key);
-        if (next.newer != kNone) __builtin_prefetch(&records_.items[next.newer]);
-    }
     table_.erase(r.key);
     for (int32_t sub = r.first_sub; sub != kNone;) {
         const int32_t next = subs_.items[sub].next_sibling;
@@ -321,7 +331,7 @@ void MatchFinder::evict_least_recent() {
     }
     entry_count_ -= r.positions.size();
     r.positions.release();
-    release(records_, index, &Record::older);
+    release(records_, index, &Record::next_free);
     --live_records_;
 }
 

@@ -99,8 +99,7 @@ private:
     struct Record {
         PositionList positions;
         uint32_t key;
-        int32_t older;           // recency chain; also the free-list link
-        int32_t newer;
+        int32_t next_free;       // the free-list link of a free record
         int32_t first_sub;       // its sub-records
         int32_t extension;       // kNone until its positions are split
     };
@@ -165,6 +164,14 @@ private:
     Pool<Extension> extensions_;
     int32_t live_records_ = 0;
 
+    // The recency chain, by record index, apart from the records: eviction
+    // walks it ahead cheaply to start loading the records it will drop.
+    struct Link {
+        int32_t older;
+        int32_t newer;
+    };
+    Link* links_ = nullptr;
+    int32_t links_capacity_ = 0;
     int32_t least_recent_ = kNone;
     int32_t most_recent_ = kNone;
 };
