@@ -56,8 +56,8 @@ public:
 
     int32_t first_block() const { return header_.first; }
     int32_t last_block() const { return header_.last; }
-    // Reads and checks the header at `offset` (which must be in the chain
-    // walk of the caller); "HeapFile is corrupt" for an absorbed header.
+    // The state byte of the header at `offset`: true used, false free; any
+    // other byte is the fatal error "HeapFile is corrupt".
     bool block_is_used(int32_t offset);
     // The header of the block with this handle; fatal when the handle names
     // no block of the chain.
