@@ -306,14 +306,14 @@ void MatchFinder::unlink_recency(int32_t index) {
 
 void MatchFinder::evict_least_recent() {
     const int32_t index = least_recent_;
-    // Evictions come in bursts after long copies. Start loading the records
-    // a few places on in the chain, and the table slot of the next but one
-    // (whose record was asked for earlier).
-    constexpr int kRecordsAhead = 8;
+    // Evictions come in bursts after long copies. Start loading the record
+    // a dozen places on in the chain, and the table slot of the one six
+    // places on (whose record was asked for earlier).
+    constexpr int kRecordsAhead = 12;
     int32_t ahead = index;
     for (int k = 0; k < kRecordsAhead && ahead != kNone; ++k) {
         ahead = links_[ahead].newer;
-        if (k == 1 && ahead != kNone) table_.prefetch(records_.items[ahead].key);
+        if (k == 5 && ahead != kNone) table_.prefetch(records_.items[ahead].key);
     }
     if (ahead != kNone) __builtin_prefetch(&records_.items[ahead]);
 
