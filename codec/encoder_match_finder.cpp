@@ -16,6 +16,8 @@ static_assert(std::endian::native == std::endian::little,
 constexpr int32_t kLongKeyLength = 8;
 // Records with this many positions are split into sub-records.
 constexpr int32_t kIndexFrom = 128;
+// Planned sub-records before the table of sub-records first grows.
+constexpr uint32_t kSubTableStart = 1024;
 // Copies this close keep their record's place in the recency order.
 constexpr int32_t kNearDistance = 5;
 
@@ -74,8 +76,10 @@ MatchFinder::MatchFinder(const uint8_t* input, int32_t input_length, EffectiveWi
     : input_(input),
       input_length_(input_length),
       entry_limit_(window.entry_limit),
-      table_(static_cast<uint32_t>(window.entry_limit)),
-      sub_table_(static_cast<uint32_t>(window.entry_limit)) {}
+      // Sized for a key per planned key; the tables grow when records or
+      // sub-records (only busy records have them) outnumber that.
+      table_(static_cast<uint32_t>(window.window)),
+      sub_table_(kSubTableStart) {}
 
 MatchFinder::~MatchFinder() {
     // Free items are released already; releasing them again is harmless.
