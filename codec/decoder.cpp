@@ -16,6 +16,27 @@ using namespace packed;
 constexpr int64_t kPiece = 16;
 constexpr int64_t kShortToken = 64;
 
+// Runs are filled in pieces too; the longest takes five.
+constexpr int64_t kLongestRunInPieces = 80;
+
+inline void fill_pieces(uint8_t* to, uint8_t b, int64_t count) {
+    for (int64_t done = 0; done < count; done += kPiece) std::memset(to + done, b, kPiece);
+}
+
+// An exact copy of 3 to 16 bytes whose source ends before its destination:
+// two moves that overlap in the middle.
+inline void copy_small(uint8_t* to, const uint8_t* from, int64_t count) {
+    if (count >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else {
+        for (int64_t i = 0; i < count; ++i) to[i] = from[i];
+    }
+}
+
 inline void copy_pieces(uint8_t* to, const uint8_t* from, int64_t count) {
     for (int64_t done = 0; done < count; done += kPiece) std::memcpy(to + done, from + done, kPiece);
 }
@@ -91,7 +112,12 @@ bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
             case kKindRun: {
                 if (iend - ip < 1) return false;
                 const uint8_t b = *ip++;
-                std::memset(out.claim(v + kRunBias), b, v + kRunBias);
+                if (out.room() >= kLongestRunInPieces) {
+                    fill_pieces(out.end(), b, v + kRunBias);
+                    out.advance(v + kRunBias);
+                } else {
+                    std::memset(out.claim(v + kRunBias), b, v + kRunBias);
+                }
                 break;
             }
             case kKindShortLiteral: {
@@ -129,7 +155,11 @@ bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
                 const int64_t source = out.size() - (distance + kDistanceBias);
                 // A source outside the output so far produces nothing.
                 if (source < 0 || count > out.size() - source) break;
-                if (count <= kShortToken && out.room() >= kShortToken && distance + kDistanceBias >= kPiece) {
+                if (count <= kPiece) {
+                    uint8_t* to = out.claim(count);  // may move the buffer
+                    copy_small(to, out.base() + source, count);
+                } else if (count <= kShortToken && out.room() >= kShortToken) {
+                    // A copy is never longer than its distance: here at least a piece.
                     copy_pieces(out.end(), out.base() + source, count);
                     out.advance(count);
                 } else {
