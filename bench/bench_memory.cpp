@@ -34,7 +34,10 @@ double mb(long long bytes) { return bytes / 1048576.0; }
 }  // namespace
 
 void report_style5_memory(const std::vector<CorpusFile>& files) {
+    size_t total = 0;
+    for (const auto& f : files) total += f.bytes.size();
     Bytes whole;
+    whole.reserve(total);
     for (const auto& f : files) whole.insert(whole.end(), f.bytes.begin(), f.bytes.end());
 
     const double level = crw::compression_level_for_style(5);
@@ -65,9 +68,13 @@ void report_style5_memory(const std::vector<CorpusFile>& files) {
     std::printf("  bound = input %.2f + output reserve %.2f + positions %.2f + records %.2f = %.2f MB\n",
                 mb(whole.size()), mb(reserve), mb(positions), mb(records), mb(bound));
     if (reset) {
+        // Only the written part of the output reserve becomes resident.
         std::printf("  measured: resident before %.2f MB (input included), peak %.2f MB; "
-                    "pack's own peak %.2f MB against %.2f MB (output + match finder bound)\n",
+                    "pack's own peak %.2f MB against %.2f MB (output reserve + match finder bound)\n",
                     mb(before), mb(peak), mb(peak - before), mb(reserve + positions + records));
+        std::printf("  of the pack's own peak, %.2f MB is output written; the match finder took about "
+                    "%.2f MB against its bound of %.2f MB\n",
+                    mb(length), mb(peak - before - length), mb(positions + records));
     } else {
         std::printf("  measured: peak not available (cannot reset /proc/self/clear_refs)\n");
     }

@@ -1,6 +1,6 @@
 // The codec benchmark: for each corpus file and in total, the packed size,
 // compress and decompress speed of our packed stream at styles 1-5 next to
-// zlib, LZ4, zstd and memcpy, all measured in this one run; then the peak
+// zlib, LZ4, zstd and memcpy, all measured in this one run; first the peak
 // memory of a style-5 pack of the whole corpus.
 //
 //   crw_codec_bench CORPUS_FOLDER [CODEC_NAME_PREFIX...]
@@ -97,6 +97,9 @@ int main(int argc, char** argv) {
     std::vector<CorpusFile> files;
     if (!load_corpus(argv[1], files)) return 1;
     std::vector<std::string> prefixes(argv + 2, argv + argc);
+    // First, while freed memory cannot yet hide the pack's own growth.
+    const bool memory_report = selected("crw style 5", prefixes);
+    if (memory_report) report_style5_memory(files);
 
     std::vector<Codec> codecs;
     for (auto& c : all_codecs())
@@ -120,7 +123,5 @@ int main(int argc, char** argv) {
     }
     print_header("TOTAL, " + std::to_string(files.size()) + " files", total_bytes);
     for (size_t i = 0; i < codecs.size(); ++i) print_row(codecs[i].name, total_bytes, totals[i]);
-
-    if (selected("crw style 5", prefixes)) report_style5_memory(files);
     return 0;
 }
