@@ -155,12 +155,12 @@ bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
                 const int64_t source = out.size() - (distance + kDistanceBias);
                 // A source outside the output so far produces nothing.
                 if (source < 0 || count > out.size() - source) break;
-                if (count <= kPiece) {
-                    uint8_t* to = out.claim(count);  // may move the buffer
-                    copy_small(to, out.base() + source, count);
-                } else if (count <= kShortToken && out.room() >= kShortToken) {
-                    // A copy is never longer than its distance: here at least a piece.
-                    copy_pieces(out.end(), out.base() + source, count);
+                const uint8_t* from = out.base() + source;
+                if (count <= kShortToken && out.room() >= kShortToken) {
+                    // A copy is never longer than its distance, so from a
+                    // piece back on whole pieces cannot reach into it.
+                    if (distance + kDistanceBias >= kPiece) copy_pieces(out.end(), from, count);
+                    else copy_small(out.end(), from, count);
                     out.advance(count);
                 } else {
                     uint8_t* to = out.claim(count);  // may move the buffer
