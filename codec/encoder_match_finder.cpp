@@ -209,6 +209,7 @@ void MatchFinder::add_position(int32_t index, int32_t pos) {
 // Positions more than the longest distance back leave the record (and their
 // sub-records). They are its oldest, so one binary search finds how many.
 void MatchFinder::drop_far_positions(int32_t index, int32_t pos) {
+    if (pos <= packed::kMaxDistance) return;  // nothing can be that far back yet
     PositionList& list = records_.items[index].positions;
     if (list.size() == 0 || pos - list.oldest() <= packed::kMaxDistance) return;
     const int32_t* positions = list.data();
