@@ -18,6 +18,10 @@ constexpr int64_t kShortToken = 64;
 
 // Runs are filled in pieces too; the longest takes five.
 constexpr int64_t kLongestRunInPieces = 80;
+// Room that lets the fast path skip its checks: a control byte with the
+// longest short literal read in pieces, and the longest run written in them.
+constexpr int64_t kFastInput = 1 + kShortToken;
+constexpr int64_t kFastOutput = kLongestRunInPieces;
 
 inline void fill_pieces(uint8_t* to, uint8_t b, int64_t count) {
     for (int64_t done = 0; done < count; done += kPiece) std::memset(to + done, b, kPiece);
@@ -106,6 +110,46 @@ bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
     const uint8_t* ip = stream + kHeaderSize;
     const uint8_t* const iend = stream + stream_length;
     while (ip < iend) {
+        // Fast path: with a long literal's worth of stream and output left,
+        // a run, a short literal or a short copy needs no further check of
+        // either end.
+        if (iend - ip >= kFastInput && out.room() >= kFastOutput &&
+            (*ip & kKindMask) != kKindLongLiteral) {
+            const uint8_t control = *ip++;
+            const uint32_t v = control & kValueMask;
+            if ((control & kKindMask) == kKindRun) {
+                fill_pieces(out.end(), *ip++, v + kRunBias);
+                out.advance(v + kRunBias);
+                continue;
+            }
+            if ((control & kKindMask) == kKindShortLiteral) {
+                copy_pieces(out.end(), ip, v);
+                out.advance(v);
+                ip += v;
+                continue;
+            }
+            uint32_t length_field = control & kCopyLengthMask;
+            if (length_field == 0) {
+                length_field = load_u16(ip);
+                ip += 2;
+            }
+            int64_t distance = load_u16(ip) + static_cast<int64_t>(kDistanceBias);
+            ip += 2;
+            if (control & kCopyWide) distance += static_cast<int64_t>(*ip++) << 16;
+            const int64_t count = static_cast<int64_t>(length_field) + kCopyBias;
+            const int64_t source = out.size() - distance;
+            if (source < 0 || count > distance) continue;  // outside the output: nothing
+            if (count <= kShortToken) {
+                if (distance >= kPiece) copy_pieces(out.end(), out.base() + source, count);
+                else copy_small(out.end(), out.base() + source, count);
+                out.advance(count);
+            } else {
+                uint8_t* to = out.claim(count);  // may move the buffer
+                std::memcpy(to, out.base() + source, static_cast<size_t>(count));
+            }
+            continue;
+        }
+
         const uint8_t control = *ip++;
         const uint32_t v = control & kValueMask;
         switch (control & kKindMask) {
