@@ -1,6 +1,7 @@
 #include "stub/background_window.h"
 
 #include "core/fatal.h"
+#include "stub/gradient_bands.h"
 #include "stub/stub_state.h"
 
 namespace crw::stub {
@@ -17,13 +18,59 @@ HFONT create_title_font(HDC dc, int points) {
                        DEFAULT_PITCH | FF_DONTCARE, "Times New Roman");
 }
 
+void fill(HDC dc, const RECT& area, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+}
+
+using GradientFillFunction = BOOL(WINAPI*)(HDC, PTRIVERTEX, ULONG, PVOID, ULONG, ULONG);
+
+// The platform's gradient routine, looked up once; the library stays loaded.
+GradientFillFunction platform_gradient_fill() {
+    static bool looked_up = false;
+    static GradientFillFunction function = nullptr;
+    if (!looked_up) {
+        looked_up = true;
+        if (HMODULE library = LoadLibraryA("msimg32.dll"))
+            function = reinterpret_cast<GradientFillFunction>(
+                reinterpret_cast<void*>(GetProcAddress(library, "GradientFill")));
+    }
+    return function;
+}
+
+TRIVERTEX vertex(LONG x, LONG y, COLORREF colour) {
+    TRIVERTEX v{};
+    v.x = x;
+    v.y = y;
+    v.Red = static_cast<COLOR16>(GetRValue(colour) << 8);
+    v.Green = static_cast<COLOR16>(GetGValue(colour) << 8);
+    v.Blue = static_cast<COLOR16>(GetBValue(colour) << 8);
+    return v;
+}
+
+void paint_gradient(HDC dc, RECT area, COLORREF top, COLORREF bottom) {
+    if (GradientFillFunction gradient_fill = platform_gradient_fill()) {
+        TRIVERTEX vertices[2] = {vertex(area.left, area.top, top),
+                                 vertex(area.right, area.bottom, bottom)};
+        GRADIENT_RECT rectangle = {0, 1};
+        gradient_fill(dc, vertices, 2, &rectangle, 1, GRADIENT_FILL_RECT_V);
+        return;
+    }
+    area.right += 1;
+    for (const GradientBand& band : gradient_bands(area.top, area.bottom, top, bottom))
+        fill(dc, RECT{area.left, band.top, area.right, band.bottom}, band.colour);
+}
+
 void on_erase_background(HWND window, HDC dc) {
     const StubState& state = stub_state();
     RECT client;
     GetClientRect(window, &client);
-    HBRUSH brush = CreateSolidBrush(state.top_colour);
-    FillRect(dc, &client, brush);
-    DeleteObject(brush);
+    if (state.one_colour) {
+        fill(dc, client, state.top_colour);
+    } else {
+        paint_gradient(dc, client, state.top_colour, state.bottom_colour);
+    }
 }
 
 // The title in the top-left corner, at the largest size from 26 points down

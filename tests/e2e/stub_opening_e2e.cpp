@@ -204,31 +204,44 @@ TEST_F(StubOpening, DamagedArchivesShowTheirCode) {
     }
 }
 
-TEST_F(StubOpening, BackgroundCoversTheScreenInTheArchiveColour) {
+TEST_F(StubOpening, BackgroundCoversTheScreenInTheArchiveColours) {
     // The stub checksum is checked after the settings have been applied, so
     // its message box stands in front of the archive's background.
-    ArchiveRecipe recipe;
-    recipe.settings.top_colour = recipe.settings.bottom_colour = 0x00306090;
-    recipe.damage_file = [](String& f, int32_t) { f.data()[0x50] ^= 0x20; };
-    const std::string path = *dir_ + "background.exe";
-    ASSERT_TRUE(write_file(path, build_archive(*stub_, recipe)));
-    Process process;
-    ASSERT_TRUE(process.start(path, in_quotes(path)));
-    Dialog dialog;
-    ASSERT_TRUE(process.wait_for_dialog(dialog, kTimeoutMs));
-    HWND background = FindWindowA("CRX Window Classs", nullptr);
-    ASSERT_NE(background, nullptr);
-    RECT area;
-    GetWindowRect(background, &area);
-    EXPECT_EQ(area.right - area.left, GetSystemMetrics(SM_CXSCREEN));
-    EXPECT_EQ(area.bottom - area.top, GetSystemMetrics(SM_CYSCREEN));
-    HDC screen = GetDC(nullptr);
-    EXPECT_EQ(GetPixel(screen, 5, GetSystemMetrics(SM_CYSCREEN) - 5), 0x00306090u);
-    ReleaseDC(nullptr, screen);
-    EXPECT_TRUE(uidriver::press_button(dialog, "OK"));
-    DWORD code = 0;
-    EXPECT_TRUE(process.wait_for_exit(kTimeoutMs, code));
-    EXPECT_EQ(code, 1u);
+    struct Case {
+        uint32_t top, bottom;
+    } cases[] = {{0x00306090, 0x00306090}, {0x00FF0000, 0x000000FF}};
+    for (const Case& c : cases) {
+        ArchiveRecipe recipe;
+        recipe.settings.top_colour = c.top;
+        recipe.settings.bottom_colour = c.bottom;
+        recipe.damage_file = [](String& f, int32_t) { f.data()[0x50] ^= 0x20; };
+        const std::string path = *dir_ + "background.exe";
+        ASSERT_TRUE(write_file(path, build_archive(*stub_, recipe)));
+        Process process;
+        ASSERT_TRUE(process.start(path, in_quotes(path)));
+        Dialog dialog;
+        ASSERT_TRUE(process.wait_for_dialog(dialog, kTimeoutMs));
+        HWND background = FindWindowA("CRX Window Classs", nullptr);
+        ASSERT_NE(background, nullptr);
+        RECT area;
+        GetWindowRect(background, &area);
+        const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+        EXPECT_EQ(area.right - area.left, width);
+        EXPECT_EQ(area.bottom - area.top, height);
+        HDC screen = GetDC(nullptr);
+        const COLORREF top = GetPixel(screen, 5, 1), bottom = GetPixel(screen, 5, height - 2);
+        ReleaseDC(nullptr, screen);
+        // The gradient's ends are within a few steps of the archive's colours.
+        for (int shift : {0, 8, 16}) {
+            EXPECT_NEAR(static_cast<int>((top >> shift) & 0xFF), static_cast<int>((c.top >> shift) & 0xFF), 4);
+            EXPECT_NEAR(static_cast<int>((bottom >> shift) & 0xFF),
+                        static_cast<int>((c.bottom >> shift) & 0xFF), 4);
+        }
+        EXPECT_TRUE(uidriver::press_button(dialog, "OK"));
+        DWORD code = 0;
+        EXPECT_TRUE(process.wait_for_exit(kTimeoutMs, code));
+        EXPECT_EQ(code, 1u);
+    }
 }
 
 TEST_F(StubOpening, VersionMismatchAndMissingSection) {

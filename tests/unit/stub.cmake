@@ -1,5 +1,5 @@
 crw_add_test(stub_tests LABEL unit
-  SOURCES stub_command_line_test.cpp stub_install_dir_test.cpp
+  SOURCES stub_command_line_test.cpp stub_install_dir_test.cpp stub_gradient_test.cpp
   LIBS crw_stub_portable)
 
 # The built stubs through an independent PE reader (pefile): the stub's own
