@@ -6,6 +6,7 @@
 #include "core/fatal.h"
 #include "stub/safe_format.h"
 #include "stub/stub_state.h"
+#include "stub/uninstall_data_format.h"
 #include "stub/windows_dirs.h"
 
 namespace crw::stub {
@@ -25,7 +26,6 @@ const char kUsageFormat[] =
     "%s\n\nUsage:\n%s [/a] [/d:<dir>] [/n:<name>] [/u:<name>]\n\n/a\tAutomatic mode\n"
     "/d:\"dir\"\tOverride installation directory\n/n:\"name\"\tOverride product name\n"
     "/u:\"name\"\tUninstall product by name";
-const char kUninstallerName[] = "Uninstall.EXE";
 
 HWND message_owner() {
     StubState& state = stub_state();

@@ -11,10 +11,22 @@
 
 namespace crw::stub {
 
+// A shortcut that the file loop asks system integration to create for one
+// installed Normal or Startup file.
+struct ShortcutRequest {
+    bool desktop = false;
+    bool start_menu = false;
+    bool startup = false;  // Startup files: also a link in the Startup folder
+    String target;         // the installed file
+    String name;           // the record's text
+    String icon;           // uninstall directory + icon name; empty for none
+};
+
 struct StubState {
     HINSTANCE instance = nullptr;
     HWND background_window = nullptr;
     HWND progress_dialog = nullptr;
+    HWND progress_bar = nullptr;     // the bar placed over the dialogue's frame control
     bool automatic = false;
     String product_name;
     String directory_override;
@@ -58,6 +70,22 @@ struct StubState {
     uint32_t section_virtual_address = 0;
     String own_path;
     String uninstaller_image;     // the stub without the archive section
+
+    // The installation, from the dialogue flow through the file loop to the
+    // registration. Filled in that order; read by the later stages.
+    String shared_dir;            // Common Files\company; empty unless Uninstallable
+    String uninstall_dir;         // install_dir joined with uninstall_subdir
+    bool reinstall = false;
+    String previous_location;     // from the product's uninstall key
+    String previous_version;
+    String previous_shared_files;
+    uint32_t status_tick = 0;     // tick count when a catalogue status text was set
+    Array<ShortcutRequest> shortcut_requests;
+    Array<String> shared_file_list;  // record names; Leave files end in one blank
+    String shared_files_text;     // the "SharedFiles" value: "a";"b"
+    String product_fonts;         // "font name" "record name" pairs, each followed by a blank
+    String problems;              // failure lines; any make the result a partial success
+    String notes;                 // skipped or replaced files
 };
 
 // The single instance.

@@ -1,0 +1,21 @@
+// Writing one installed file, and what the file rules ask of existing files.
+#pragma once
+#include "archive/archive_settings.h"
+#include "core/string.h"
+
+namespace crw::stub {
+
+// Writes `length` bytes of `data` to `path` with up to three attempts, the
+// read-back check of VerifyFiles, the read-only handling of OverwriteRO and,
+// for a valid `date`, that last-write time. Failures add an "Install error"
+// line to `problems` and return false.
+bool write_installed_file(const String& path, const char* data, int32_t length,
+                          const archive::DateTimeRecord& date, String& problems);
+// The version text of an executable's version resource ("" when none); with
+// `padded`, upper-cased and each dot-separated part left-padded with '0' to 10.
+String file_version(const String& path, bool padded);
+// True when the existing file cannot be opened for writing, also after one
+// retry 500 ms later.
+bool file_is_in_use(const String& path);
+
+}  // namespace crw::stub
