@@ -11,3 +11,16 @@ namespace crw::stub {
 String format_with_number(const String& text, int value);
 
 }  // namespace crw::stub
+
+namespace crw::stub {
+
+// Formats `text` with the arguments that `signature` describes, one letter
+// per argument in order ("s" a const char*, "c" a char passed as int, "d" an
+// int). The text's own conversions must be plain "%s", "%c" or "%d" (any
+// number of "%%") and match the first letters of the signature (a
+// translation may drop trailing parameters); otherwise the text is returned
+// unformatted, so a damaged or hostile text never reads arguments that are
+// not there.
+String format_checked(const String& text, const char* signature, ...);
+
+}  // namespace crw::stub
