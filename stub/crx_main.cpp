@@ -9,6 +9,7 @@
 #include "stub/command_line.h"
 #include "stub/stub_messages.h"
 #include "stub/stub_state.h"
+#include "stub/uninstallation.h"
 
 namespace crw::stub {
 namespace {
@@ -35,9 +36,7 @@ void apply_command_line(StubState& state, const String& tail) {
     state.product_name = line.product_name;
     if (line.uninstall) {
         if (state.product_name.empty()) usage_error("Product name required");
-        // Uninstallation arrives with the uninstaller; until then the stub
-        // ends here, having changed nothing.
-        exit_stub();
+        uninstall_product();
     }
 }
 

@@ -25,12 +25,19 @@ std::string folder_value(const char* key, const char* name, const std::string& f
     return value;
 }
 
-bool is_window_gone(HWND window, int timeout_ms) {
-    for (int waited = 0; waited < timeout_ms; waited += 20) {
-        if (!IsWindow(window) || !IsWindowVisible(window)) return true;
-        Sleep(20);
-    }
-    return false;
+struct CaptionSearch {
+    const std::string* caption;
+    HWND found;
+};
+
+BOOL CALLBACK find_by_caption(HWND window, LPARAM param) {
+    auto* search = reinterpret_cast<CaptionSearch*>(param);
+    char cls[64] = {0};
+    GetClassNameA(window, cls, sizeof cls);
+    if (!IsWindowVisible(window) || std::string(cls) != "#32770") return TRUE;
+    if (uidriver::read_dialog(window).caption != *search->caption) return TRUE;
+    search->found = window;
+    return FALSE;
 }
 
 }  // namespace
@@ -112,7 +119,7 @@ UninstallRun run_uninstaller(const PlantedProduct& product, const std::vector<st
             process.terminate();
             return run;
         }
-        EXPECT_TRUE(is_window_gone(box.window, 10000)) << box.to_json();
+        EXPECT_TRUE(wait_until_gone(box.window, 10000)) << box.to_json();
     }
     run.exited = process.wait_for_exit(kUninstallTimeoutMs, run.exit_code);
     EXPECT_TRUE(run.exited) << "the uninstaller did not end: " << line;
@@ -262,6 +269,59 @@ void expect_gone(const PlantedProduct& p) {
     EXPECT_TRUE(wait_for_self_removal(p)) << p.uninstaller();
     for (const std::string& f : p.files) EXPECT_FALSE(path_exists(f)) << f;
     for (const std::string& d : p.directories) EXPECT_FALSE(path_exists(d)) << d;
+}
+
+bool wait_until_gone(HWND window, int timeout_ms) {
+    for (int waited = 0; waited < timeout_ms; waited += 20) {
+        if (!IsWindow(window) || !IsWindowVisible(window)) return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+bool wait_for_any_dialog(const std::string& caption, uidriver::Dialog& dialog, int timeout_ms) {
+    for (int waited = 0; waited < timeout_ms; waited += 50) {
+        CaptionSearch search{&caption, nullptr};
+        EnumWindows(find_by_caption, reinterpret_cast<LPARAM>(&search));
+        if (search.found) {
+            Sleep(100);  // let the dialogue finish creating its controls
+            dialog = uidriver::read_dialog(search.found);
+            return true;
+        }
+        Sleep(50);
+    }
+    return false;
+}
+
+bool run_and_capture(const std::string& command_line, std::string& output, DWORD& exit_code) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    HANDLE read_end = nullptr, write_end = nullptr;
+    if (!CreatePipe(&read_end, &write_end, &inherit, 0)) return false;
+    SetHandleInformation(read_end, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = write_end;
+    startup.hStdError = write_end;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION process{};
+    std::string line = command_line;
+    const bool started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                        nullptr, &startup, &process);
+    CloseHandle(write_end);
+    if (!started) {
+        CloseHandle(read_end);
+        return false;
+    }
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) output.append(buffer, got);
+    CloseHandle(read_end);
+    const bool ended = WaitForSingleObject(process.hProcess, kUninstallTimeoutMs) == WAIT_OBJECT_0;
+    GetExitCodeProcess(process.hProcess, &exit_code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return ended;
 }
 
 }  // namespace crw::testing

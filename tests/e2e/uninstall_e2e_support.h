@@ -103,4 +103,12 @@ void expect_box(const uidriver::Dialog& box, const std::string& caption, const s
 // Key, listed files and directories gone, and the uninstaller removed itself.
 void expect_gone(const PlantedProduct& p);
 
+// Runs a console program with `command_line` and collects its output; false
+// when it did not start or end in time.
+bool run_and_capture(const std::string& command_line, std::string& output, DWORD& exit_code);
+// Waits for a visible dialogue of any process whose caption is `caption`.
+bool wait_for_any_dialog(const std::string& caption, uidriver::Dialog& dialog, int timeout_ms);
+// Waits until the window has gone (or is hidden).
+bool wait_until_gone(HWND window, int timeout_ms);
+
 }  // namespace crw::testing

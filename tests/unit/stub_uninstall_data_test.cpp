@@ -19,7 +19,7 @@ UninstallData parse(const std::string& text) {
 
 std::string entries_of(const UninstallData& data) {
     std::string out;
-    for (const UninstallEntry& e : data.entries) out += (e.directory ? "D:" : "F:") + std::string(e.path.c_str()) + "|";
+    for (const UninstallEntry& e : data.entries) out += (e.directory ? "D:" : "F:") + std::string(e.path.c_str(), e.path.length()) + "|";
     return out;
 }
 
@@ -126,8 +126,15 @@ TEST(StubUninstallData, EveryPrefixOfAFileParsesWithinItsBuffer) {
         std::unique_ptr<uint8_t[]> bytes(new uint8_t[n ? n : 1]);
         memcpy(bytes.get(), prefix.data(), n);
         UninstallData data = parse_uninstall_data(bytes.get(), static_cast<int64_t>(n));
-        EXPECT_LE(data.entries.size(), 2) << n;
+        // A file cut inside the marker has the cut marker as a third entry.
+        EXPECT_LE(data.entries.size(), 3) << n;
+        EXPECT_LE(texts_set(data), 2) << n;
         EXPECT_EQ(data.texts.size(), kMaxUninstallTextNumber + 1) << n;
+        if (n == file.size()) {
+            EXPECT_EQ(entries_of(data), "F:C:\\a|D:C:\\d|");
+            EXPECT_STREQ(data.texts[10].c_str(), "A %s");
+            EXPECT_STREQ(data.texts[15].c_str(), "B");
+        }
     }
     UninstallData none = parse_uninstall_data(nullptr, 10);
     EXPECT_EQ(none.entries.size(), 0);
