@@ -5,9 +5,9 @@
 #include "archive/archive_format.h"
 #include "core/fatal.h"
 #include "stub/safe_format.h"
+#include "stub/special_folders.h"
 #include "stub/stub_state.h"
 #include "stub/uninstall_data_format.h"
-#include "stub/windows_dirs.h"
 
 namespace crw::stub {
 
@@ -75,7 +75,7 @@ String interface_string(int number) {
         return String();
     String text = state.strings[number * languages + state.language];
     text.replace("<product>", state.product_name, false);
-    text.replace("<os>", windows_directory(), false);
+    text.replace("<os>", special_folder(SpecialFolder::Windows), false);
     return text;
 }
 

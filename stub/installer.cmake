@@ -1,0 +1,10 @@
+# The installation: dialogue flow, directory checks, file loop and installed
+# files. Portable decisions are unit-tested natively; the Windows parts carry
+# them out.
+target_sources(crw_stub_portable PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/version_compare.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/dib_bitmap.cpp)
+if(WIN32)
+  target_sources(crw_stub_program PRIVATE
+    ${CMAKE_CURRENT_LIST_DIR}/installed_file_win32.cpp)
+endif()
