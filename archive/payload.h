@@ -41,7 +41,7 @@ enum class PayloadStatus { Ok, Corrupt, MissingPart, EmptyPart };
 struct PayloadResult {
     PayloadStatus status = PayloadStatus::Ok;
     int code = 0;             // the corrupt code when Corrupt
-    String part_path;         // the part concerned when MissingPart or EmptyPart
+    String part_path;         // the part concerned when a part failed
     int32_t files = 1;        // files the stored payload came from
     int64_t held = 0;         // payload bytes the first file holds
     uint32_t stored_checksum = 0;  // checksum of the stored bytes as joined
