@@ -2,6 +2,7 @@
 // codes of the /e switch.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -134,7 +135,23 @@ TEST(InstallerFiles, ReadOnlyTargets) {
         bool overwrite_ro;
         bool replaced;
     } cases[] = {{"CrwReadOnlyYes", true, true}, {"CrwReadOnlyNo", false, false}};
+    // Wine keeps the read-only attribute in the Unix permissions, which a
+    // root user writes through; the refusal can only be seen where it holds.
+    const std::string probe = install_root("CrwReadOnlyProbe.txt");
+    CreateDirectoryA("C:\\crw-e2e", nullptr);
+    place(probe, "probe", kOld);
+    SetFileAttributesA(probe.c_str(), FILE_ATTRIBUTE_READONLY);
+    HANDLE writable = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const bool read_only_enforced = writable == INVALID_HANDLE_VALUE;
+    if (writable != INVALID_HANDLE_VALUE) CloseHandle(writable);
+    SetFileAttributesA(probe.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(probe.c_str());
     for (const Case& c : cases) {
+        if (!c.replaced && !read_only_enforced) {
+            std::printf("skipped %s: read-only files are writable here (root under Wine)\n",
+                        c.product.c_str());
+            continue;
+        }
         const std::string dir = install_root(c.product);
         remove_tree(dir);
         CreateDirectoryA("C:\\crw-e2e", nullptr);
@@ -149,7 +166,7 @@ TEST(InstallerFiles, ReadOnlyTargets) {
         ASSERT_TRUE(write_installer(exe, recipe));
         // Interactive: the greeting, then the result box.
         Seen seen = run_installer(exe, "/e", {press("Yes"), press(c.replaced ? "OK" : "No")});
-        ASSERT_TRUE(seen.exited) << c.product;
+        ASSERT_TRUE(seen.exited) << c.product << captions(seen);
         EXPECT_EQ(content(dir + "\\locked.txt"), c.replaced ? "new" : "old") << c.product;
         ASSERT_EQ(seen.dialogs.size(), 2u) << captions(seen);
         if (c.replaced) {
@@ -266,7 +283,7 @@ TEST(InstallerFiles, ExitStatusSwitch) {
         const std::string exe = exe_for(c.product);
         ASSERT_TRUE(write_installer(exe, recipe));
         Seen seen = run_installer(exe, c.arguments, c.script);
-        ASSERT_TRUE(seen.exited) << c.product;
+        ASSERT_TRUE(seen.exited) << c.product << captions(seen);
         EXPECT_EQ(seen.exit_code, c.exit_code) << c.product << captions(seen);
     }
 }
