@@ -10,6 +10,7 @@
 #include "stub/installation.h"
 #include "stub/stub_messages.h"
 #include "stub/stub_state.h"
+#include "stub/uninstallation.h"
 
 namespace crw::stub {
 namespace {
@@ -37,9 +38,7 @@ void apply_command_line(StubState& state, const String& tail) {
     state.report_outcome = line.report_outcome;
     if (line.uninstall) {
         if (state.product_name.empty()) usage_error("Product name required");
-        // Uninstallation arrives with the uninstaller; until then the stub
-        // ends here, having changed nothing.
-        exit_stub();
+        uninstall_product();
     }
 }
 

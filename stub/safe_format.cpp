@@ -20,6 +20,28 @@ String format_with_number(const String& text, int value) {
     return String::format(text.c_str(), value);
 }
 
+String format_with_text(const String& text, const String& value) {
+    String result;
+    bool placed = false;
+    for (int32_t i = 0; i < text.length(); ++i) {
+        if (text[i] != '%') {
+            result += text[i];
+            continue;
+        }
+        const char next = i + 1 < text.length() ? text[i + 1] : 0;
+        if (next == '%') {
+            result += '%';
+        } else if (next == 's' && !placed) {
+            result += value;
+            placed = true;
+        } else {
+            return String();
+        }
+        ++i;
+    }
+    return result;
+}
+
 }  // namespace crw::stub
 
 namespace crw::stub {

@@ -10,6 +10,12 @@ namespace crw::stub {
 // there.
 String format_with_number(const String& text, int value);
 
+// Puts `value` where `text` has its one "%s" and turns each "%%" into '%'.
+// A text without any conversion is returned as it is (a translation may drop
+// the parameter); any other conversion gives an empty result. Unlike printf,
+// the result is not cut at a buffer size, so long values stay whole.
+String format_with_text(const String& text, const String& value);
+
 }  // namespace crw::stub
 
 namespace crw::stub {
