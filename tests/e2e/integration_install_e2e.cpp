@@ -74,14 +74,13 @@ bool write_archive(const String& path, ArchiveSettings settings, const Array<Fil
     return write_whole_file(path, parts.first_file);
 }
 
-// Runs the archive with /a and waits for it to end.
-bool install(const String& archive_path) {
+// Runs a command line and waits for the process to end.
+bool run_and_wait(String command) {
     STARTUPINFOA startup;
     PROCESS_INFORMATION process;
     ZeroMemory(&startup, sizeof startup);
     ZeroMemory(&process, sizeof process);
     startup.cb = sizeof startup;
-    String command = String("\"") + archive_path + "\" /a";
     if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return false;
     const bool ended = WaitForSingleObject(process.hProcess, kInstallTimeoutMs) == WAIT_OBJECT_0;
@@ -90,6 +89,9 @@ bool install(const String& archive_path) {
     CloseHandle(process.hProcess);
     return ended;
 }
+
+// Runs the archive with /a.
+bool install(const String& archive_path) { return run_and_wait(String("\"") + archive_path + "\" /a"); }
 
 class IntegrationInstallE2e : public ::testing::Test {
 protected:
@@ -320,6 +322,39 @@ TEST_F(IntegrationInstallE2e, TwoProductsShareAFileAndAReinstallKeepsTheCount) {
         const String link = join(join(s->install_dir, "Uninstall"), String("Uninstall ") + s->product + ".LNK");
         EXPECT_TRUE(read_link(link).loaded) << link.c_str();
     }
+}
+
+TEST_F(IntegrationInstallE2e, HostileNamesInstallAndUninstallAsData) {
+    // Quotes, '~', '%' and '&' in the product name, the folder and a file
+    // name: the key, the batch and Uninstall.DAT must still mean what they
+    // should, so the uninstaller started from the key removes exactly this.
+    ArchiveSettings s = product("Hostile");
+    s.product = unique_name("Say \"Hi\" & 100% ~x");
+    keys_.add(String(kUninstallKeyPrefix) + s.product);
+    s.install_dir = join(root_, "Hostile & 100% ~x");
+    s.batches[kBatchPreInstall] = "copy nul \"%InstallDir%\\seen.txt\" > nul\n";
+    Array<FileRecord> records;
+    records.add(record("a & b %PATH% ~1.txt", kTypeNormal, 0, "data"));
+    records.add(record("plain.txt", kTypeNormal, 0, "plain"));
+    const String archive_path = join(root_, "hostile.exe");
+    ASSERT_TRUE(write_archive(archive_path, s, records));
+    ASSERT_TRUE(install(archive_path));
+
+    const String dir = s.install_dir;
+    const String key = String(kUninstallKeyPrefix) + s.product;
+    EXPECT_TRUE(file_exists(join(dir, "seen.txt")));  // %InstallDir% held the folder, '&' and all
+    EXPECT_TRUE(file_exists(join(dir, "a & b %PATH% ~1.txt")));
+    const String quiet = registry_text(key, "QuietUninstallString");
+    ASSERT_FALSE(quiet.empty());
+    EXPECT_NE(quiet.find(" /a /u:\"Say \"\"Hi\"\" & 100% ~x "), String::kNotFound) << quiet.c_str();
+
+    // The uninstaller, started with the key's own command line, finds the
+    // product by its whole name and removes its files.
+    delete_file(join(dir, "seen.txt"));
+    ASSERT_TRUE(run_and_wait(quiet));
+    EXPECT_FALSE(file_exists(join(dir, "a & b %PATH% ~1.txt")));
+    EXPECT_FALSE(file_exists(join(dir, "plain.txt")));
+    EXPECT_FALSE(registry_key_exists(key));
 }
 
 }  // namespace

@@ -393,6 +393,28 @@ TEST_F(IntegrationInstall, LogOnlyWhenAskedOrSomethingHappened) {
               String::kNotFound);
 }
 
+TEST_F(IntegrationInstall, BackgroundBitmapSavedForTheUninstaller) {
+    StubState& state = stub_state();
+    // A 1x1 bitmap, 24 bits per pixel: 40-byte header, one padded pixel row.
+    String dib;
+    const uint8_t header[40] = {40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0};
+    dib.append(reinterpret_cast<const char*>(header), 40);
+    dib.append("\x10\x20\x30\x00", 4);
+    state.background_bitmap = dib;
+    const String path = join(dir_, kUninstallerBitmapName);
+
+    save_uninstaller_bitmap();  // without UninstallUseBitmap: nothing
+    EXPECT_FALSE(file_exists(path));
+
+    state.flags |= archive::kFlagUninstallUseBitmap;
+    save_uninstaller_bitmap();
+    const String saved = file_text(path);
+    ASSERT_EQ(saved.length(), 14 + dib.length());
+    EXPECT_EQ(saved.substr(0, 2), String("BM"));
+    EXPECT_TRUE(saved.substr(14) == dib);
+    EXPECT_STREQ(uninstall_list_text().c_str(), (path + "\r\n").c_str());
+}
+
 TEST_F(IntegrationInstall, SuccessBoxWhenNothingFailed) {
     StubState& state = stub_state();
     state.automatic = false;
