@@ -12,6 +12,6 @@ if(TARGET kratc)
     SOURCES builder_kratc_test.cpp
     LIBS crw_pipeline crw_posix_drive crw_decoder)
   target_compile_definitions(builder_kratc_tests PRIVATE CRW_DEFAULT_STR="${CMAKE_BINARY_DIR}/bin/default.str"
-    CRW_KRATC="$<TARGET_FILE:kratc>")
+    CRW_KRATC="$<TARGET_FILE:kratc>" CRW_EMPTY_HIVE="${CMAKE_CURRENT_SOURCE_DIR}/builder_empty_hive.py")
   add_dependencies(builder_kratc_tests default_str kratc)
 endif()

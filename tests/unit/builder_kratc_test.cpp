@@ -123,6 +123,19 @@ TEST_F(KratcTest, BuildsEveryProductDataFormatToTheSameBytes) {
         else EXPECT_TRUE(archive == first) << "the formats gave different archives";
         fs::remove(root + "out/Widget.exe");
     }
+
+    // A hive as Windows saves the application key: made with hivex's own
+    // tools from an empty hive and the ANSI export.
+    write_bytes(root + "product/merge.reg", product_reg("Windows Registry Editor Version 5.00"));
+    const std::string hive = root + "product/widget-hive.KPD";
+    const std::string make = "/usr/bin/python3 '" + std::string(CRW_EMPTY_HIVE) + "' '" + hive +
+                             "' && hivexregedit --merge --prefix 'HKEY_CURRENT_USER\\Software\\Keldane\\Cratewright' '" +
+                             hive + "' '" + root + "product/merge.reg'";
+    if (std::system("command -v hivexregedit >/dev/null") != 0) GTEST_SKIP() << "hivexregedit is not installed";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_EQ(read_bytes(hive).substr(0, 4), "regf");
+    ASSERT_EQ(kratc("'" + hive + "'", "SOURCE_DATE_EPOCH=1765700000"), 0) << err();
+    EXPECT_TRUE(read_bytes(root + "out/Widget.exe") == first) << "the hive gave another archive";
 }
 
 TEST_F(KratcTest, SourceDateEpochMakesBuildsReproducibleAndSetsTheTags) {
