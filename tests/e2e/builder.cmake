@@ -13,4 +13,4 @@ add_test(NAME builder_kratc_e2e
 set_tests_properties(builder_kratc_e2e PROPERTIES LABELS e2e TIMEOUT 900 SKIP_RETURN_CODE 77
   FIXTURES_REQUIRED wine_harness
   ENVIRONMENT "CRW_HARNESS_DIR=${CRW_HARNESS_DIR};CRW_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
-add_dependencies(builder_save_key_helper kratc CRX-P CRX-U)
+add_dependencies(builder_save_key_helper kratc CRX-P CRX-U uidriver)

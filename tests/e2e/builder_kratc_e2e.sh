@@ -91,7 +91,10 @@ osslsigncode verify -CAfile "$work/cert.pem" -in "$work/Signed.exe" >"$work/veri
 echo "== run with /a by the real stub"
 install_check() {  # archive, folder
   local target; target=$(winpath "$2")
-  wine "$1" /a "/d:$target" >/dev/null 2>&1 || true
+  # Through the UI driver: it gives the exact command line, reports any
+  # window the stub opens and ends a stub that hangs.
+  CRW_E2E_COMMAND_LINE="\"$(winpath "$1")\" /a /d:$target" \
+    wine "$bin/uidriver.exe" --timeout 60000 --cmdline-env CRW_E2E_COMMAND_LINE "$(winpath "$1")" || true
   if [ ! -e "$2/readme.txt" ]; then
     echo "the stub installed nothing: installation is not there yet"
     return 1
