@@ -11,6 +11,7 @@ PACKAGES=(
   clang-14 libfuzzer-14-dev
   python3-pefile imagemagick
   liblz4-dev libzstd-dev zlib1g-dev liblzma-dev
+  nsis
 )
 
 missing=()
