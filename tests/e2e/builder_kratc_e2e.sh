@@ -75,6 +75,9 @@ ls -l "$work/floppy"
 for f in "$work"/floppy/*; do
   [ "$(stat -c %s "$f")" -le 1457000 ] || fail "$f is larger than the media"
 done
+parts=$(ls "$work/floppy" | wc -l)
+wine reg query "HKCU\\Software\\Keldane\\Cratewright\\E2E Co\\Widget E2E" /v NumDisks >"$work/numdisks.out" 2>&1 || true
+grep -qi "NumDisks.*0x$parts\b" "$work/numdisks.out" || { cat "$work/numdisks.out"; fail "the store's NumDisks is not $parts"; }
 "$native/inspect_archive" "$work/floppy/Widget.exe" >"$work/inspect-floppy.out" \
   || { cat "$work/inspect-floppy.out"; fail "inspector on the spanned archive"; }
 
