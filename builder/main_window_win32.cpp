@@ -182,6 +182,16 @@ LRESULT MainWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_INITMENUPOPUP:
             on_init_menu(reinterpret_cast<HMENU>(wparam));
             return 0;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN: {
+            // Labels and check boxes on a folder take the drawer's page colour.
+            HWND control = reinterpret_cast<HWND>(lparam);
+            const int id = GetDlgCtrlID(control);
+            const bool on_top = id == label_window_id(ControlId::CompanyList) || id == label_window_id(ControlId::ProductList);
+            if (on_top) return default_message(message, wparam, lparam);
+            SetBkColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        }
         case WM_DRAWITEM:
             on_draw_item(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
             return TRUE;

@@ -232,8 +232,12 @@ std::vector<uint32_t> screen_pixels(const RECT& area) {
 void save_screenshot(HWND window, const std::string& name) {
     const char* dir = std::getenv("CRW_SCREENSHOT_DIR");
     if (!dir || !*dir) return;
+    RECT window_area;
+    GetWindowRect(window, &window_area);
+    // Only the part on the screen can be read.
+    RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     RECT area;
-    GetWindowRect(window, &area);
+    if (!IntersectRect(&area, &window_area, &screen)) return;
     const std::vector<uint32_t> pixels = screen_pixels(area);
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
@@ -411,7 +415,10 @@ TEST(KratSession, AnAuthorsSessionFromFirstStartToRestart) {
     for (int waited = 0; !IsWindowVisible(session.main()) && waited < kTimeoutMs; waited += 50) Sleep(50);
     EXPECT_TRUE(IsWindowVisible(session.main()));
 
-    // Screenshots of every folder.
+    // Screenshots of every folder, at the window's normal size.
+    ShowWindow(session.main(), SW_RESTORE);
+    SetWindowPos(session.main(), nullptr, 0, 0, 900, 700, SWP_NOZORDER);
+    session.settle();
     for (int f = 0; f < kFolderCount; ++f) {
         session.open_folder(static_cast<Folder>(f));
         session.settle();
