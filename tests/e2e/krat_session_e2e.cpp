@@ -411,9 +411,36 @@ TEST(KratSession, AnAuthorsSessionFromFirstStartToRestart) {
     for (uint32_t p : pixels) title_pixels += p == 0xFFFFFF;
     EXPECT_GT(title_pixels, 30) << "the title is drawn in TitleColor";
     EXPECT_FALSE(IsWindowVisible(session.main()));
+    // A second preview command only brings the open preview to the front.
+    session.command(Command::PreviewGreeting);
+    Sleep(1000);
+    Dialog still;
+    ASSERT_TRUE(session.process().wait_for_dialog(still, kTimeoutMs));
+    EXPECT_EQ(still.window, greeting.window) << still.to_json();
     EXPECT_TRUE(crw::uidriver::press_button(greeting, "No"));
     for (int waited = 0; !IsWindowVisible(session.main()) && waited < kTimeoutMs; waited += 50) Sleep(50);
     EXPECT_TRUE(IsWindowVisible(session.main()));
+
+    // A string set that is no string set: the loader's message, then the
+    // preview's, with the Display folder shown.
+    {
+        std::FILE* f = std::fopen((bin_dir() + "krat-e2e-bad.str").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a string set", f);
+        std::fclose(f);
+    }
+    session.open_folder(Folder::Files);
+    SendMessageA(session.main(), WM_COMMAND, MAKEWPARAM(control_window_id(ControlId::StringSet), CBN_DROPDOWN),
+                 reinterpret_cast<LPARAM>(session.control(ControlId::StringSet)));
+    ASSERT_TRUE(session.choose(ControlId::StringSet, "krat-e2e-bad.str"));
+    session.command(Command::PreviewGreeting);
+    session.answer("Error", "OK", "krat-e2e-bad.str");
+    session.answer("Error", "OK", "You must first choose a valid string set.");
+    session.settle();
+    EXPECT_EQ(session.folder(), static_cast<int>(Folder::Display));
+    EXPECT_TRUE(IsWindowVisible(session.main()));
+    ASSERT_TRUE(session.choose(ControlId::StringSet, "default.str"));
+    DeleteFileA((bin_dir() + "krat-e2e-bad.str").c_str());
 
     // Screenshots of every folder, at the window's normal size.
     ShowWindow(session.main(), SW_RESTORE);
