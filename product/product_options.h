@@ -85,8 +85,8 @@ bool is_text_kind(OptionKind kind);
 // Longest ControlPanelName the Uninstall folder accepts.
 inline constexpr int32_t kControlPanelNameMax = 200;
 
-// CompressionStyle choices, index = stored value (their names are the
-// codec's compression_style_name).
+// CompressionStyle choices, index = stored value; their names are the
+// encoder's (compression_style_name in codec/encoder.h).
 inline constexpr int32_t kCompressionStyleCount = 6;
 
 // Colours as stored (0x00BBGGRR).
