@@ -7,6 +7,7 @@ target_link_libraries(crw_media_commands PUBLIC crw_media_copy crw_product)
 if(WIN32)
   add_library(crw_editor_win32 STATIC
     ${CMAKE_CURRENT_LIST_DIR}/string_editor_clipboard_win32.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/media_copy_window_win32.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/media_copy_window_win32.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/string_editor_window_win32.cpp)
   target_link_libraries(crw_editor_win32 PUBLIC crw_string_editor crw_media_commands crw_framework)
 endif()

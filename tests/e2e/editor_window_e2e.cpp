@@ -1,0 +1,116 @@
+// The string editor's window as a person sees it: opened on a refused
+// string and language it shows that translation and the description; "Use
+// English default" changes it; leaving asks "Do you want to save your changes
+// to ..." and Yes saves exactly that text; an unchanged project closes
+// without a question.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "builder/string_editor_window_win32.h"
+#include "core/file.h"
+#include "strings/catalogue.h"
+#include "strings/string_set.h"
+#include "tools/uidriver/ui_driver.h"
+
+using namespace crw;
+using crw::uidriver::Dialog;
+
+namespace {
+
+constexpr int kTimeoutMs = 30000;
+
+class EditorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = join(temp_folder(), String::format("crw_editor_window_%s_%lu", info->name(), GetCurrentProcessId()));
+        create_folder(folder_);
+        add_default_strings(catalogue_);
+        catalogue_.add_language("English");
+        catalogue_.add_language("Deutsch");
+        catalogue_.find_string(21)->translations[1] = "Fehler";
+        ASSERT_TRUE(save_string_set(catalogue_, join(folder_, "shop.str")));
+        for (int32_t e = 0; e < catalogue_.entry_count(); ++e)
+            if (catalogue_.entry(e).number == 21) entry_ = e;
+    }
+    void start(uidriver::Process& process) {
+        SetEnvironmentVariableA("CRW_EDITOR_FOLDER", folder_.c_str());
+        SetEnvironmentVariableA("CRW_EDITOR_SET", "shop.str");
+        SetEnvironmentVariableA("CRW_EDITOR_LANGUAGE", "1");
+        SetEnvironmentVariableA("CRW_EDITOR_ENTRY", std::to_string(entry_).c_str());
+        const std::string helper = program_file("editor_window_helper.exe").c_str();
+        ASSERT_TRUE(process.start(helper, "\"" + helper + "\""));
+    }
+    String folder_;
+    StringCatalogue catalogue_;
+    int32_t entry_ = -1;
+};
+
+bool has_text(const Dialog& d, const std::string& text) {
+    for (const std::string& t : d.texts)
+        if (t == text) return true;
+    return false;
+}
+
+// The text of a control of the editor's window. GetWindowText does not ask a
+// control of another process for its text, so the message is sent.
+std::string control_text(HWND window, int id) {
+    char text[4096] = {};
+    DWORD_PTR length = 0;
+    SendMessageTimeoutA(GetDlgItem(window, id), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                        SMTO_ABORTIFHUNG, 5000, &length);
+    return text;
+}
+
+}  // namespace
+
+TEST_F(EditorWindowTest, OpensOnTheRefusedStringAndSavesTheEnglishDefault) {
+    uidriver::Process process;
+    start(process);
+    Dialog window;
+    ASSERT_TRUE(process.wait_for_dialog(window, kTimeoutMs));
+    const std::string path = join(folder_, "shop.str").c_str();
+    EXPECT_EQ(window.caption, "String Editor - " + path);
+    EXPECT_EQ(control_text(window.window, editor::kSingleLineEditId), "Fehler");
+    EXPECT_NE(control_text(window.window, editor::kDescriptionId).find("\r\n\r\nEnglish default:\r\nError"),
+              std::string::npos)
+        << control_text(window.window, editor::kDescriptionId);
+    EXPECT_TRUE(has_text(window, "Enter the actual text of the string here.  If left blank, the English default "
+                                 "will be used."))
+        << window.to_json();
+    ASSERT_TRUE(uidriver::press_button(window, "Use English default")) << window.to_json();
+    Sleep(300);
+    EXPECT_EQ(control_text(window.window, editor::kSingleLineEditId), "Error");
+
+    PostMessageA(window.window, WM_CLOSE, 0, 0);
+    Dialog question;
+    const DWORD start = GetTickCount();
+    do {
+        ASSERT_TRUE(process.wait_for_dialog(question, kTimeoutMs));
+    } while (question.window == window.window && GetTickCount() - start < static_cast<DWORD>(kTimeoutMs));
+    EXPECT_EQ(question.caption, "Close");
+    EXPECT_NE(question.joined_text().find("Do you want to save your changes to " + path + "?"), std::string::npos)
+        << question.to_json();
+    ASSERT_TRUE(uidriver::press_button(question, "Yes")) << question.to_json();
+    DWORD exit_code = 99;
+    ASSERT_TRUE(process.wait_for_exit(kTimeoutMs, exit_code));
+
+    StringCatalogue check;
+    add_default_strings(check);
+    ASSERT_TRUE(load_string_set(check, join(folder_, "shop.str")));
+    ASSERT_EQ(check.language_count(), 2);
+    EXPECT_EQ(resolve_text(*check.find_string(21), 1, true), String("Error"));
+    EXPECT_TRUE(file_exists(join(folder_, "KRAT-SE.DAT")));
+}
+
+TEST_F(EditorWindowTest, UnchangedProjectClosesWithoutAQuestion) {
+    uidriver::Process process;
+    start(process);
+    Dialog window;
+    ASSERT_TRUE(process.wait_for_dialog(window, kTimeoutMs));
+    PostMessageA(window.window, WM_CLOSE, 0, 0);
+    DWORD exit_code = 99;
+    EXPECT_TRUE(process.wait_for_exit(kTimeoutMs, exit_code));
+}
