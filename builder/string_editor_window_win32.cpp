@@ -17,12 +17,6 @@ constexpr WORD kListBoxClass = 0x0083;
 constexpr int kAddLanguageNameMax = 64;
 constexpr int kDefaultSplitter = 220;
 
-enum MenuId : int {
-    kNewProject = 401, kOpenProject, kSaveProject, kSaveProjectAs, kCloseProject, kExit,
-    kAddLanguage, kDeleteLanguage, kRenameLanguage, kCopyLanguage, kPasteLanguage,
-    kAutoSave, kHelp,
-};
-
 constexpr char kAddLanguageCaption[] = "Add Language";
 constexpr char kRenameLanguageCaption[] = "Rename Language";
 constexpr char kLanguageNamePrompt[] = "Language name:";

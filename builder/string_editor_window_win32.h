@@ -20,6 +20,13 @@ inline constexpr int kUseDefaultId = 305;
 inline constexpr int kDescriptionId = 306;
 inline constexpr int kHintId = 307;
 
+// Menu commands.
+enum MenuId : int {
+    kNewProject = 401, kOpenProject, kSaveProject, kSaveProjectAs, kCloseProject, kExit,
+    kAddLanguage, kDeleteLanguage, kRenameLanguage, kCopyLanguage, kPasteLanguage,
+    kAutoSave, kHelp,
+};
+
 // Shows the editor as a modal window over `owner` (null when stand-alone)
 // until the user leaves it. Opened from the builder on a refused build,
 // `launch` carries the language and entry to select.
