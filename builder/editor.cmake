@@ -10,4 +10,8 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/media_copy_window_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/string_editor_window_win32.cpp)
   target_link_libraries(crw_editor_win32 PUBLIC crw_string_editor crw_media_commands crw_framework)
+  # The stand-alone string editor.
+  add_executable(StringEditor ${CMAKE_CURRENT_LIST_DIR}/string_editor_main_win32.cpp)
+  target_link_libraries(StringEditor PRIVATE crw_editor_win32)
+  crw_windows_program(StringEditor GUI)
 endif()

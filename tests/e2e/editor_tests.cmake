@@ -11,7 +11,7 @@ crw_windows_program(editor_window_helper GUI)
 crw_add_test(editor_window_e2e LABEL e2e
   SOURCES editor_window_e2e.cpp
   LIBS crw_uidriver crw_strings)
-add_dependencies(editor_window_e2e editor_window_helper)
+add_dependencies(editor_window_e2e editor_window_helper StringEditor)
 
 # The editor's model tests once more on the Windows file layer (real
 # CreateFile, backslash paths, the system's copy for backups).

@@ -239,3 +239,28 @@ TEST_F(EditorWindowTest, LanguageCommandsCopyPasteRenameDeleteAndSave) {
         EXPECT_EQ(resolve_text(check.entry(e), 1, true), resolve_text(check.entry(e), 0, true)) << e;
     EXPECT_EQ(resolve_text(*check.find_string(21), 1, true), String("Fehler"));
 }
+
+TEST(StandAloneEditor, BeginsUnnamedAndKeepsItsOwnPreferences) {
+    const String prefs = program_file("StringEditor.DAT");
+    delete_file(prefs);
+    const std::string program = program_file("StringEditor.exe").c_str();
+    uidriver::Process process;
+    ASSERT_TRUE(process.start(program, "\"" + program + "\""));
+    Dialog window;
+    ASSERT_TRUE(process.wait_for_dialog(window, kTimeoutMs));
+    EXPECT_EQ(window.caption, "String Editor");
+    EXPECT_EQ(SendMessageA(GetDlgItem(window.window, editor::kLanguageListId), LB_GETCOUNT, 0, 0), 0);
+    // A new project has no file name: it always counts as changed.
+    PostMessageA(window.window, WM_CLOSE, 0, 0);
+    Dialog question;
+    ASSERT_TRUE(next_box(process, window.window, question));
+    EXPECT_EQ(question.caption, "Close");
+    EXPECT_NE(question.joined_text().find("Do you want to save your changes?"), std::string::npos)
+        << question.to_json();
+    ASSERT_TRUE(uidriver::press_button(question, "No")) << question.to_json();
+    DWORD exit_code = 99;
+    ASSERT_TRUE(process.wait_for_exit(kTimeoutMs, exit_code));
+    EXPECT_TRUE(file_exists(prefs));
+    EXPECT_FALSE(file_exists(program_file("KRAT-SE.DAT")));
+    delete_file(prefs);
+}
