@@ -30,7 +30,7 @@ add_library(crw_krat_window STATIC
   # The installer window is the stub's own code, shared with the preview.
   ${CRW_SOURCE_DIR}/stub/background_window.cpp
   ${CRW_SOURCE_DIR}/stub/dib_bitmap_win32.cpp)
-target_link_libraries(crw_krat_window PUBLIC crw_krat_logic crw_pipeline crw_product_store crw_framework
+target_link_libraries(crw_krat_window PUBLIC crw_krat_logic crw_pipeline crw_product_store crw_editor_win32 crw_framework
   crw_stub_portable crw_strings crw_pe crw_core)
 
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/krat.rc PROPERTIES

@@ -21,7 +21,9 @@ public:
     MessageSink& messages() override { return window_; }
     void focus_option(Option option) override { window_.focus_control(control_of_option(option)); }
     void focus_file_table() override { window_.focus(FocusTarget::FileSpecCell, -1, FileSpecColumn::Filename); }
-    void open_string_editor(int32_t, int32_t) override { window_.not_available("The interface string editor"); }
+    void open_string_editor(int32_t entry, int32_t language) override {
+        window_.open_string_editor(entry, language);
+    }
 
     void open_progress(const String& caption, const String& text) override {
         progress_.close();

@@ -8,6 +8,8 @@
 
 #include "builder/krat_texts.h"
 #include "builder/main_window_win32.h"
+#include "builder/media_copy_window_win32.h"
+#include "builder/string_editor_window_win32.h"
 #include "core/date_time.h"
 #include "core/file_system.h"
 #include "core/paths.h"
@@ -19,6 +21,7 @@
 #include "product/file_spec.h"
 #include "product/file_spec_table.h"
 #include "product/store_commands.h"
+#include "strings/catalogue.h"
 
 namespace crw::krat {
 namespace {
@@ -209,13 +212,12 @@ void MainWindow::run_command(Command command) {
         case Command::UninstallProduct: uninstall_product(false); break;
         case Command::UninstallProductAutomatic: uninstall_product(true); break;
         case Command::CopyArchiveToMedia:
+            builder::run_copy_archive_to_media(handle(), controls_[static_cast<int>(ControlId::ProductList)].control,
+                                               session_);
+            break;
         case Command::CopyArchiveToA:
-            if (!product_selected()) {
-                error("You must select a product before you copy an archive to media.");
-                focus_control(ControlId::ProductList);
-            } else {
-                not_available("Copying an archive to media");
-            }
+            builder::run_copy_archive_to_drive_a(handle(), controls_[static_cast<int>(ControlId::ProductList)].control,
+                                                 session_);
             break;
 
         case Command::PreviewFileSpec: {
@@ -224,7 +226,7 @@ void MainWindow::run_command(Command command) {
             break;
         }
         case Command::PreviewGreeting: preview_greeting(); break;
-        case Command::EditInterfaceStrings: not_available("The interface string editor"); break;
+        case Command::EditInterfaceStrings: open_string_editor(-1, -1); break;
         case Command::LockLibrary: lock_library(); break;
 
         case Command::AddSourceFile:
@@ -355,6 +357,16 @@ void MainWindow::about() {
     request.buttons.add("`OK");
     request.bold_first_line = true;
     framework::message_box(handle(), request);
+}
+
+void MainWindow::open_string_editor(int32_t entry, int32_t language) {
+    editor::EditorLaunch launch;
+    launch.folder = program_folder();
+    launch.from_builder = true;
+    launch.string_set = session_.record.text(Option::StringSet);
+    launch.entry = entry;
+    launch.language = language;
+    editor::open_string_editor_window(handle(), interface_catalogue(), launch);
 }
 
 void MainWindow::not_available(const char* what) { information(not_available_text(what), kNotAvailableTitle); }

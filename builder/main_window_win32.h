@@ -99,6 +99,9 @@ private:
     void lock_library();
     void open_help(const char* keyword);
     void about();
+    // The string editor on the product's string set, at `entry` and
+    // `language` when they are not -1.
+    void open_string_editor(int32_t entry, int32_t language);
     void not_available(const char* what);
     void browse_for(ControlId id);
     void pick_colour_for(ControlId id);

@@ -1,0 +1,319 @@
+// KRAT.EXE's string editor hooks under Wine, driven through the windows:
+// "Edit interface strings" opens the editor on the product's string set, a
+// language added there and saved reaches the built installer's language
+// dialogue; a translation with its parameters out of order makes the build
+// refuse and open the editor on that string and language; Test archive
+// starts the built installer, whose greeting is answered.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "builder/string_editor_window_win32.h"
+#include "strings/catalogue.h"
+#include "strings/parameter_check.h"
+#include "strings/string_set.h"
+#include "tests/e2e/krat_e2e_support.h"
+
+using namespace crw;
+using namespace crw::krat;
+using namespace crw::krat::e2e;
+
+namespace {
+
+constexpr char kGreetingCaption[] = "Cratewright v5.5";
+
+struct CaptionSearch {
+    DWORD process;  // 0: any process
+    std::string caption;
+    HWND found;
+};
+
+BOOL CALLBACK find_captioned(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<CaptionSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    if ((search->process == 0 || owner == search->process) && IsWindowVisible(window) &&
+        std::string(name) == "#32770" && text_of(window).rfind(search->caption, 0) == 0) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Waits for a visible dialogue whose caption begins with `caption`.
+HWND wait_for_caption(DWORD process, const std::string& caption, int timeout_ms = kTimeoutMs) {
+    for (int waited = 0; waited < timeout_ms; waited += 100) {
+        CaptionSearch search{process, caption, nullptr};
+        EnumWindows(find_captioned, reinterpret_cast<LPARAM>(&search));
+        if (search.found) {
+            Sleep(150);  // let it finish creating its controls
+            return search.found;
+        }
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+bool wait_gone(HWND window) {
+    for (int waited = 0; IsWindow(window) && waited < kTimeoutMs; waited += 50) Sleep(50);
+    return !IsWindow(window);
+}
+
+LRESULT list_count(HWND dialog, int id) { return SendMessageA(GetDlgItem(dialog, id), LB_GETCOUNT, 0, 0); }
+LRESULT list_selection(HWND dialog, int id) { return SendMessageA(GetDlgItem(dialog, id), LB_GETCURSEL, 0, 0); }
+std::string list_item(HWND dialog, int id, int index) {
+    char text[256] = {};
+    SendMessageA(GetDlgItem(dialog, id), LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    return text;
+}
+
+bool wait_list_count(HWND dialog, int id, LRESULT count) {
+    for (int waited = 0; waited < kTimeoutMs; waited += 50) {
+        if (list_count(dialog, id) == count) return true;
+        Sleep(50);
+    }
+    return false;
+}
+
+// Chooses a list item as a click would.
+void choose_item(HWND dialog, int id, int index) {
+    HWND list = GetDlgItem(dialog, id);
+    SendMessageA(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list));
+}
+
+int32_t entry_index(const StringCatalogue& catalogue, int32_t number) {
+    for (int32_t e = 0; e < catalogue.entry_count(); ++e)
+        if (catalogue.entry(e).number == number) return e;
+    return -1;
+}
+
+// Writes a string set into KRAT's folder: English, plus `second` (when not
+// empty) with `text` as its translation of entry `entry`.
+void write_string_set(const std::string& name, const std::string& second = "", int32_t entry = -1,
+                      const std::string& text = "") {
+    StringCatalogue catalogue;
+    add_default_strings(catalogue);
+    catalogue.add_language("English");
+    if (!second.empty()) {
+        catalogue.add_language(second.c_str());
+        catalogue.entry(entry).translations[1] = text.c_str();
+    }
+    ASSERT_TRUE(save_string_set(catalogue, (bin_dir() + name).c_str()));
+}
+
+// A fresh company with one product: a source folder with one file, a target
+// file, one row in the file table and the string set `string_set`.
+struct Product {
+    std::string company;
+    std::string sources;
+    std::string target;  // without ".EXE"
+};
+
+Product make_product(Session& session, const std::string& company, const std::string& string_set) {
+    Product product;
+    product.company = company;
+    product.sources = temp_dir((company + "-src").c_str());
+    const std::string output = temp_dir((company + "-out").c_str());
+    product.target = output + "lingo";
+    DeleteFileA((product.target + ".EXE").c_str());
+    std::FILE* f = std::fopen((product.sources + "readme.txt").c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    if (f) {
+        std::fputs("A small file for the archive.\r\n", f);
+        std::fclose(f);
+    }
+    session.command(Command::NewCompany);
+    give_name(session, "Create New Company", company);
+    session.settle();
+    session.command(Command::NewProduct);
+    give_name(session, "Create New Product", "Lingo");
+    session.settle();
+    session.set_text(ControlId::DefaultDir, product.sources);
+    session.set_text(ControlId::InstallDir, company);
+    session.set_text(ControlId::TargetFile, product.target);
+    session.key(VK_F2);
+    session.settle();
+    HWND name_cell = session.cell(0, 0);
+    EXPECT_NE(name_cell, nullptr);
+    SendMessageA(name_cell, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("readme.txt"));
+    SendMessageA(session.main(), WM_COMMAND, MAKEWPARAM(control_window_id(ControlId::StringSet), CBN_DROPDOWN),
+                 reinterpret_cast<LPARAM>(session.control(ControlId::StringSet)));
+    EXPECT_TRUE(session.choose(ControlId::StringSet, string_set));
+    session.settle();
+    return product;
+}
+
+// Starts KRAT with its main window found, past the first start's welcome.
+void start_krat(Session& session) {
+    ASSERT_TRUE(session.start());
+    HWND welcome = wait_for_caption(session.process().id(), "Welcome to Cratewright", 3000);
+    if (welcome) {
+        ASSERT_TRUE(crw::uidriver::press_button(crw::uidriver::read_dialog(welcome), "Dive Right In"));
+    }
+    ASSERT_TRUE(session.find_window());
+}
+
+// Builds with F7, taking the default medium.
+void build(Session& session) {
+    session.key(VK_F7);
+    session.answer("Build Archive", "Begin", "Choose the maximum size of the storage medium");
+    session.answer("Build Summary", "OK", "Your self-extracting archive has been created successfully.");
+}
+
+bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+TEST(KratWiring, EditedStringSetCarriesANewLanguageIntoTheInstaller) {
+    const std::string set_name = "krat-e2e-lingo.str";
+    write_string_set(set_name);
+    StringCatalogue defaults;
+    add_default_strings(defaults);
+    const int32_t error_entry = entry_index(defaults, 21);
+    ASSERT_GE(error_entry, 0);
+
+    Session session;
+    start_krat(session);
+    const Product product = make_product(session, "Wiring Lingo Co", set_name);
+
+    // "Edit interface strings": the editor on the product's string set.
+    session.command(Command::EditInterfaceStrings);
+    HWND editor_window = wait_for_caption(session.process().id(), "String Editor - ");
+    ASSERT_NE(editor_window, nullptr);
+    const std::string caption = text_of(editor_window);
+    EXPECT_NE(caption.find(set_name), std::string::npos) << caption;
+    ASSERT_TRUE(wait_list_count(editor_window, editor::kLanguageListId, 1));
+    EXPECT_EQ(list_item(editor_window, editor::kLanguageListId, 0), "English");
+
+    // Add "Deutsch" and translate "Error".
+    PostMessageA(editor_window, WM_COMMAND, MAKEWPARAM(editor::kAddLanguage, 0), 0);
+    HWND ask = wait_for_caption(session.process().id(), "Add Language");
+    ASSERT_NE(ask, nullptr);
+    HWND field = FindWindowExA(ask, nullptr, "Edit", nullptr);
+    ASSERT_NE(field, nullptr);
+    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Deutsch"));
+    ASSERT_TRUE(crw::uidriver::press_button(crw::uidriver::read_dialog(ask), "OK"));
+    ASSERT_TRUE(wait_gone(ask));
+    ASSERT_TRUE(wait_list_count(editor_window, editor::kLanguageListId, 2));
+    choose_item(editor_window, editor::kLanguageListId, 1);
+    choose_item(editor_window, editor::kStringListId, error_entry);
+    SendMessageA(GetDlgItem(editor_window, editor::kSingleLineEditId), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>("Fehler"));
+    PostMessageA(editor_window, WM_COMMAND, MAKEWPARAM(editor::kSaveProject, 0), 0);
+    PostMessageA(editor_window, WM_CLOSE, 0, 0);
+    // Saved: the editor closes without asking and KRAT is usable again.
+    ASSERT_TRUE(wait_gone(editor_window));
+    session.settle();
+
+    StringCatalogue saved;
+    add_default_strings(saved);
+    ASSERT_TRUE(load_string_set(saved, (bin_dir() + set_name).c_str()));
+    ASSERT_EQ(saved.language_count(), 2);
+    EXPECT_EQ(saved.language_name(1), String("Deutsch"));
+    EXPECT_EQ(resolve_text(*saved.find_string(21), 1, true), String("Fehler"));
+
+    // The build carries the language: the installer offers both.
+    build(session);
+    ASSERT_TRUE(exists(product.target + ".EXE"));
+    session.quit();
+
+    crw::uidriver::Process installer;
+    ASSERT_TRUE(installer.start(product.target + ".EXE", "\"" + product.target + ".EXE\""));
+    HWND choice = wait_for_caption(installer.id(), "Choose Your Language");
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(list_count(choice, 1017), 2);
+    EXPECT_EQ(list_item(choice, 1017, 0), "English");
+    EXPECT_EQ(list_item(choice, 1017, 1), "Deutsch");
+    installer.terminate();
+    DeleteFileA((bin_dir() + set_name).c_str());
+}
+
+TEST(KratWiring, RefusedParameterOrderOpensTheEditorOnThatString) {
+    // The first entry with two different parameters gets them swapped in
+    // "Deutsch"; failing that, one parameter of another kind.
+    StringCatalogue defaults;
+    add_default_strings(defaults);
+    int32_t entry = -1;
+    std::string bad;
+    for (int32_t e = 0; e < defaults.entry_count() && entry < 0; ++e) {
+        const String signature = parameter_signature(defaults.entry(e).default_text);
+        if (signature.length() >= 2 && signature[0] != signature[1]) {
+            entry = e;
+            bad = std::string("%") + signature[1] + " %" + signature[0];
+        }
+    }
+    for (int32_t e = 0; e < defaults.entry_count() && entry < 0; ++e) {
+        const String signature = parameter_signature(defaults.entry(e).default_text);
+        if (signature.length() == 1) {
+            entry = e;
+            bad = signature[0] == 'd' ? "Nummer %s" : "Nummer %d";
+        }
+    }
+    ASSERT_GE(entry, 0);
+    const std::string set_name = "krat-e2e-order.str";
+    write_string_set(set_name, "Deutsch", entry, bad);
+
+    Session session;
+    start_krat(session);
+    const Product product = make_product(session, "Wiring Order Co", set_name);
+
+    session.key(VK_F7);
+    // The media-size dialogue, when the build asks before loading the set.
+    HWND first = nullptr;
+    for (int waited = 0; waited < kTimeoutMs && !first; waited += 100) {
+        first = wait_for_caption(session.process().id(), "Build Archive", 100);
+        if (!first) first = wait_for_caption(session.process().id(), "Error", 100);
+    }
+    ASSERT_NE(first, nullptr);
+    if (text_of(first) == "Build Archive") {
+        ASSERT_TRUE(crw::uidriver::press_button(crw::uidriver::read_dialog(first), "Begin"));
+        ASSERT_TRUE(wait_gone(first));
+    }
+    const std::string expected = "The interface string for '" + std::string(defaults.entry(entry).name.c_str()) +
+                                 "' contains an invalid parameter #1 for language #2.";
+    session.answer("Error", "OK", expected);
+
+    HWND editor_window = wait_for_caption(session.process().id(), "String Editor - ");
+    ASSERT_NE(editor_window, nullptr);
+    EXPECT_NE(text_of(editor_window).find(set_name), std::string::npos) << text_of(editor_window);
+    ASSERT_TRUE(wait_list_count(editor_window, editor::kLanguageListId, 2));
+    EXPECT_EQ(list_selection(editor_window, editor::kLanguageListId), 1);
+    EXPECT_EQ(list_selection(editor_window, editor::kStringListId), entry);
+    const int edit_id = IsWindowVisible(GetDlgItem(editor_window, editor::kSingleLineEditId))
+                            ? editor::kSingleLineEditId
+                            : editor::kMultiLineEditId;
+    EXPECT_EQ(text_of(GetDlgItem(editor_window, edit_id)), bad);
+    PostMessageA(editor_window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(wait_gone(editor_window));
+    session.settle();
+    EXPECT_FALSE(exists(product.target + ".EXE")) << "a refused build writes nothing";
+    session.quit();
+    DeleteFileA((bin_dir() + set_name).c_str());
+}
+
+TEST(KratWiring, TestArchiveStartsTheBuiltInstallerAndItsGreetingIsAnswered) {
+    const std::string set_name = "krat-e2e-greet.str";
+    write_string_set(set_name);
+    Session session;
+    start_krat(session);
+    const Product product = make_product(session, "Wiring Greet Co", set_name);
+    build(session);
+    ASSERT_TRUE(exists(product.target + ".EXE"));
+
+    session.key(VK_F5);
+    HWND greeting = wait_for_caption(0, kGreetingCaption);
+    ASSERT_NE(greeting, nullptr);
+    DWORD installer = 0;
+    GetWindowThreadProcessId(greeting, &installer);
+    EXPECT_NE(installer, session.process().id()) << "the archive runs as its own process";
+    const crw::uidriver::Dialog dialog = crw::uidriver::read_dialog(greeting);
+    EXPECT_NE(dialog.joined_text().find("Lingo"), std::string::npos) << dialog.to_json();
+    ASSERT_TRUE(crw::uidriver::press_button(dialog, "No")) << dialog.to_json();
+    EXPECT_TRUE(wait_gone(greeting));
+    session.quit();
+    DeleteFileA((bin_dir() + set_name).c_str());
+}
