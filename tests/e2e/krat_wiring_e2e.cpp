@@ -64,9 +64,13 @@ bool wait_gone(HWND window) {
 
 LRESULT list_count(HWND dialog, int id) { return SendMessageA(GetDlgItem(dialog, id), LB_GETCOUNT, 0, 0); }
 LRESULT list_selection(HWND dialog, int id) { return SendMessageA(GetDlgItem(dialog, id), LB_GETCURSEL, 0, 0); }
+// Asked in UTF-16: the system hands a list's text to another process only
+// in the form the list keeps it.
 std::string list_item(HWND dialog, int id, int index) {
-    char text[256] = {};
-    SendMessageA(GetDlgItem(dialog, id), LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text));
+    wchar_t wide[256] = {};
+    SendMessageW(GetDlgItem(dialog, id), LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(wide));
+    char text[512] = {};
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
     return text;
 }
 
@@ -137,8 +141,19 @@ Product make_product(Session& session, const std::string& company, const std::st
     session.set_text(ControlId::TargetFile, product.target);
     session.key(VK_F2);
     session.settle();
-    HWND name_cell = session.cell(0, 0);
-    EXPECT_NE(name_cell, nullptr);
+    HWND name_cell = nullptr;
+    for (int waited = 0; !name_cell && waited < 5000; waited += 100) {
+        name_cell = session.cell(0, 0);
+        if (!name_cell) Sleep(100);
+    }
+    if (!name_cell) {
+        // What stood in the way: a box, or another folder or selection.
+        crw::uidriver::Dialog box;
+        const bool boxed = session.process().wait_for_dialog(box, 1000);
+        ADD_FAILURE() << "no file row after F2; folder " << session.folder() << ", product \""
+                      << text_of(session.control(ControlId::ProductList)) << "\"" << (boxed ? ", box " + box.to_json() : "");
+        return product;
+    }
     SendMessageA(name_cell, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("readme.txt"));
     SendMessageA(session.main(), WM_COMMAND, MAKEWPARAM(control_window_id(ControlId::StringSet), CBN_DROPDOWN),
                  reinterpret_cast<LPARAM>(session.control(ControlId::StringSet)));
@@ -179,6 +194,7 @@ TEST(KratWiring, EditedStringSetCarriesANewLanguageIntoTheInstaller) {
     Session session;
     start_krat(session);
     const Product product = make_product(session, "Wiring Lingo Co", set_name);
+    ASSERT_FALSE(HasFailure());
 
     // "Edit interface strings": the editor on the product's string set.
     session.command(Command::EditInterfaceStrings);
@@ -260,6 +276,7 @@ TEST(KratWiring, RefusedParameterOrderOpensTheEditorOnThatString) {
     Session session;
     start_krat(session);
     const Product product = make_product(session, "Wiring Order Co", set_name);
+    ASSERT_FALSE(HasFailure());
 
     session.key(VK_F7);
     // The media-size dialogue, when the build asks before loading the set.
@@ -301,6 +318,7 @@ TEST(KratWiring, TestArchiveStartsTheBuiltInstallerAndItsGreetingIsAnswered) {
     Session session;
     start_krat(session);
     const Product product = make_product(session, "Wiring Greet Co", set_name);
+    ASSERT_FALSE(HasFailure());
     build(session);
     ASSERT_TRUE(exists(product.target + ".EXE"));
 
