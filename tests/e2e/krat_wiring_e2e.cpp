@@ -3,12 +3,15 @@
 // language added there and saved reaches the built installer's language
 // dialogue; a translation with its parameters out of order makes the build
 // refuse and open the editor on that string and language; Test archive
-// starts the built installer, whose greeting is answered.
+// starts the built installer, whose greeting is answered, and Uninstall
+// product runs the uninstaller of the installed product.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
+#include "builder/commands_launch.h"
 #include "builder/string_editor_window_win32.h"
 #include "strings/catalogue.h"
 #include "strings/parameter_check.h"
@@ -117,7 +120,8 @@ struct Product {
     std::string target;  // without ".EXE"
 };
 
-Product make_product(Session& session, const std::string& company, const std::string& string_set) {
+Product make_product(Session& session, const std::string& company, const std::string& name,
+                     const std::string& string_set) {
     Product product;
     product.company = company;
     product.sources = temp_dir((company + "-src").c_str());
@@ -134,7 +138,7 @@ Product make_product(Session& session, const std::string& company, const std::st
     give_name(session, "Create New Company", company);
     session.settle();
     session.command(Command::NewProduct);
-    give_name(session, "Create New Product", "Lingo");
+    give_name(session, "Create New Product", name);
     session.settle();
     session.set_text(ControlId::DefaultDir, product.sources);
     session.set_text(ControlId::InstallDir, company);
@@ -181,6 +185,91 @@ void build(Session& session) {
 
 bool exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+bool machine_key_exists(const std::string& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+// A button's label as a person reads it, without its '&'.
+bool has_label(const crw::uidriver::Dialog& dialog, const std::string& label) {
+    for (const auto& button : dialog.buttons) {
+        std::string text;
+        for (char c : button.text)
+            if (c != '&') text += c;
+        if (text == label) return true;
+    }
+    return false;
+}
+
+struct ProcessDialogSearch {
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK find_process_dialog(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<ProcessDialogSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[32] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (owner == search->process && IsWindowVisible(window) && std::string(name) == "#32770") {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Answers the dialogues of process `id` as an author trying the product would
+// (the first button of `preferred` that a dialogue has; a progress window is
+// left running) until the process ends. Returns the captions seen; a dialogue with none of the buttons ends
+// the run with a failure.
+std::vector<std::string> answer_until_exit(DWORD id, const std::vector<std::string>& preferred) {
+    std::vector<std::string> seen;
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, id);
+    EXPECT_NE(process, nullptr);
+    if (!process) return seen;
+    HWND answered = nullptr;
+    for (int waited = 0; waited < 60000 && WaitForSingleObject(process, 0) != WAIT_OBJECT_0; waited += 100) {
+        ProcessDialogSearch search{id, nullptr};
+        EnumWindows(find_process_dialog, reinterpret_cast<LPARAM>(&search));
+        if (!search.found || search.found == answered) {
+            if (search.found != answered) answered = nullptr;
+            Sleep(100);
+            continue;
+        }
+        Sleep(200);  // let it finish creating its controls
+        const crw::uidriver::Dialog dialog = crw::uidriver::read_dialog(search.found);
+        std::string button;
+        for (const std::string& b : preferred)
+            if (button.empty() && has_label(dialog, b)) button = b;
+        // A progress window (only its Abort or Cancel) is watched, not answered.
+        if (button.empty() && dialog.buttons.size() == 1 && (has_label(dialog, "Abort") || has_label(dialog, "Cancel")))
+            continue;
+        if (button.empty()) {
+            ADD_FAILURE() << "unexpected dialogue " << dialog.to_json();
+            break;
+        }
+        seen.push_back(dialog.caption + " [" + button + "]");
+        crw::uidriver::press_button(dialog, button);
+        answered = search.found;
+    }
+    if (WaitForSingleObject(process, 5000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "still running after " << seen.size() << " dialogues";
+        TerminateProcess(process, 255);  // a stuck run must not outlive the test
+        WaitForSingleObject(process, 5000);
+    }
+    CloseHandle(process);
+    return seen;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
 }  // namespace
 
 TEST(KratWiring, EditedStringSetCarriesANewLanguageIntoTheInstaller) {
@@ -193,7 +282,7 @@ TEST(KratWiring, EditedStringSetCarriesANewLanguageIntoTheInstaller) {
 
     Session session;
     start_krat(session);
-    const Product product = make_product(session, "Wiring Lingo Co", set_name);
+    const Product product = make_product(session, "Wiring Lingo Co", "Lingo", set_name);
     ASSERT_FALSE(HasFailure());
 
     // "Edit interface strings": the editor on the product's string set.
@@ -275,7 +364,7 @@ TEST(KratWiring, RefusedParameterOrderOpensTheEditorOnThatString) {
 
     Session session;
     start_krat(session);
-    const Product product = make_product(session, "Wiring Order Co", set_name);
+    const Product product = make_product(session, "Wiring Order Co", "Order", set_name);
     ASSERT_FALSE(HasFailure());
 
     session.key(VK_F7);
@@ -312,26 +401,60 @@ TEST(KratWiring, RefusedParameterOrderOpensTheEditorOnThatString) {
     DeleteFileA((bin_dir() + set_name).c_str());
 }
 
-TEST(KratWiring, TestArchiveStartsTheBuiltInstallerAndItsGreetingIsAnswered) {
+TEST(KratWiring, TestArchiveInstallsThroughItsGreetingAndUninstallProductRemovesIt) {
     const std::string set_name = "krat-e2e-greet.str";
     write_string_set(set_name);
+    // The product's uninstall key, below HKEY_LOCAL_MACHINE.
+    const std::string root = "HKEY_LOCAL_MACHINE\\";
+    std::string uninstall_key = uninstall_key_path("Greet").c_str();
+    ASSERT_EQ(uninstall_key.rfind(root, 0), 0u) << uninstall_key;
+    uninstall_key.erase(0, root.size());
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, uninstall_key.c_str());
     Session session;
     start_krat(session);
-    const Product product = make_product(session, "Wiring Greet Co", set_name);
+    const Product product = make_product(session, "Wiring Greet Co", "Greet", set_name);
     ASSERT_FALSE(HasFailure());
     build(session);
     ASSERT_TRUE(exists(product.target + ".EXE"));
 
+    // Test archive (F5): the archive runs as its own process and greets.
     session.key(VK_F5);
     HWND greeting = wait_for_caption(0, kGreetingCaption);
     ASSERT_NE(greeting, nullptr);
     DWORD installer = 0;
     GetWindowThreadProcessId(greeting, &installer);
-    EXPECT_NE(installer, session.process().id()) << "the archive runs as its own process";
+    EXPECT_NE(installer, session.process().id());
     const crw::uidriver::Dialog dialog = crw::uidriver::read_dialog(greeting);
-    EXPECT_NE(dialog.joined_text().find("Lingo"), std::string::npos) << dialog.to_json();
-    ASSERT_TRUE(crw::uidriver::press_button(dialog, "No")) << dialog.to_json();
-    EXPECT_TRUE(wait_gone(greeting));
+    EXPECT_NE(dialog.joined_text().find("Greet"), std::string::npos) << dialog.to_json();
+    EXPECT_TRUE(has_label(dialog, "Yes")) << dialog.to_json();
+    EXPECT_TRUE(has_label(dialog, "No")) << dialog.to_json();
+    // Answered: Yes, and the installation runs to its end.
+    const std::vector<std::string> installing =
+        answer_until_exit(installer, {"Yes", "Continue", "OK"});
+    ASSERT_FALSE(installing.empty());
+    EXPECT_EQ(installing.front(), std::string(kGreetingCaption) + " [Yes]") << joined(installing);
+    ASSERT_TRUE(machine_key_exists(uninstall_key)) << joined(installing);
+
+    // Uninstall product (F6): KRAT starts the product's uninstaller.
+    session.key(VK_F6);
+    HWND first = nullptr;
+    DWORD uninstaller = 0;
+    for (int waited = 0; waited < kTimeoutMs && !uninstaller; waited += 100) {
+        first = wait_for_caption(0, "", 100);
+        if (first) GetWindowThreadProcessId(first, &uninstaller);
+        if (uninstaller == session.process().id()) {
+            ADD_FAILURE() << "KRAT refused: " << crw::uidriver::read_dialog(first).to_json();
+            break;
+        }
+    }
+    ASSERT_NE(uninstaller, 0u);
+    ASSERT_NE(uninstaller, session.process().id());
+    const std::vector<std::string> uninstalling = answer_until_exit(uninstaller, {"Yes", "OK", "Continue"});
+    EXPECT_FALSE(uninstalling.empty());
+    // The uninstaller may finish in a second process of its own.
+    for (int waited = 0; machine_key_exists(uninstall_key) && waited < kTimeoutMs; waited += 200) Sleep(200);
+    EXPECT_FALSE(machine_key_exists(uninstall_key)) << joined(uninstalling);
+    session.settle();
     session.quit();
     DeleteFileA((bin_dir() + set_name).c_str());
 }
