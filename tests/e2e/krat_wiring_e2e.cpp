@@ -203,6 +203,14 @@ bool has_label(const crw::uidriver::Dialog& dialog, const std::string& label) {
     return false;
 }
 
+std::string machine_text(const std::string& path, const char* name) {
+    char text[MAX_PATH] = {};
+    DWORD size = sizeof text;
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, path.c_str(), name, RRF_RT_REG_SZ, nullptr, text, &size) != ERROR_SUCCESS)
+        return "";
+    return text;
+}
+
 struct ProcessDialogSearch {
     DWORD process;
     HWND found;
@@ -434,6 +442,10 @@ TEST(KratWiring, TestArchiveInstallsThroughItsGreetingAndUninstallProductRemoves
     ASSERT_FALSE(installing.empty());
     EXPECT_EQ(installing.front(), std::string(kGreetingCaption) + " [Yes]") << joined(installing);
     ASSERT_TRUE(machine_key_exists(uninstall_key)) << joined(installing);
+    std::string installed = machine_text(uninstall_key, "InstallLocation");
+    ASSERT_FALSE(installed.empty());
+    if (installed.back() != '\\') installed += '\\';
+    EXPECT_TRUE(exists(installed + "readme.txt")) << installed;
 
     // Uninstall product (F6): KRAT starts the product's uninstaller.
     session.key(VK_F6);
@@ -454,6 +466,7 @@ TEST(KratWiring, TestArchiveInstallsThroughItsGreetingAndUninstallProductRemoves
     // The uninstaller may finish in a second process of its own.
     for (int waited = 0; machine_key_exists(uninstall_key) && waited < kTimeoutMs; waited += 200) Sleep(200);
     EXPECT_FALSE(machine_key_exists(uninstall_key)) << joined(uninstalling);
+    EXPECT_FALSE(exists(installed + "readme.txt")) << joined(uninstalling);
     session.settle();
     session.quit();
     DeleteFileA((bin_dir() + set_name).c_str());
