@@ -99,8 +99,9 @@ inline WINDOWPLACEMENT placement_of(HWND window) {
 class Session {
 public:
     bool start() {
-        if (!process_.start(bin_dir() + "KRAT.EXE", "\"" + bin_dir() + "KRAT.EXE\"", bin_dir())) return false;
-        return true;
+        const std::string program = bin_dir() + "KRAT.EXE";
+        const std::string command_line = std::string("\"") + program + "\"";
+        return process_.start(program, command_line, bin_dir());
     }
     bool find_window() {
         main_ = wait_for_main(process_);

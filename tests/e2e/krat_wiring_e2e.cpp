@@ -4,15 +4,19 @@
 // dialogue; a translation with its parameters out of order makes the build
 // refuse and open the editor on that string and language; Test archive
 // starts the built installer, whose greeting is answered, and Uninstall
-// product runs the uninstaller of the installed product.
+// product runs the uninstaller of the installed product; a build of a few MB
+// keeps its progress window updating, and cancelling it writes nothing.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "builder/commands_launch.h"
 #include "builder/string_editor_window_win32.h"
+#include "framework/progress_window_win32.h"
 #include "strings/catalogue.h"
 #include "strings/parameter_check.h"
 #include "strings/string_set.h"
@@ -468,6 +472,125 @@ TEST(KratWiring, TestArchiveInstallsThroughItsGreetingAndUninstallProductRemoves
     EXPECT_FALSE(machine_key_exists(uninstall_key)) << joined(uninstalling);
     EXPECT_FALSE(exists(installed + "readme.txt")) << joined(uninstalling);
     session.settle();
+    session.quit();
+    DeleteFileA((bin_dir() + set_name).c_str());
+}
+
+namespace {
+
+// Writes `bytes` of data that does not compress (a linear congruential run).
+void write_noise(const std::string& path, size_t bytes) {
+    std::vector<unsigned char> data(bytes);
+    uint32_t state = 0x2545F491u;
+    for (unsigned char& b : data) {
+        state = state * 1664525u + 1013904223u;
+        b = static_cast<unsigned char>(state >> 24);
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(data.data(), 1, data.size(), f);
+    std::fclose(f);
+}
+
+// The open progress window of process `id` (one with the bar), if any.
+HWND progress_window(DWORD id) {
+    struct Search {
+        DWORD process;
+        HWND found;
+    } search{id, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(parameter);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == s->process && IsWindowVisible(window) &&
+                GetDlgItem(window, crw::framework::kProgressBarId)) {
+                s->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+}  // namespace
+
+TEST(KratWiring, BuildKeepsItsProgressWindowUpdatingAndCancelStopsIt) {
+    const std::string set_name = "krat-e2e-busy.str";
+    write_string_set(set_name);
+    Session session;
+    start_krat(session);
+    const Product product = make_product(session, "Wiring Busy Co", "Busy", set_name);
+    ASSERT_FALSE(HasFailure());
+    write_noise(product.sources + "readme.txt", 6u << 20);
+
+    // A build of a few MB: while a progress window is open its bar or its
+    // elapsed time changes at least every half second, and it answers at once.
+    session.key(VK_F7);
+    session.answer("Build Archive", "Begin", "Choose the maximum size of the storage medium");
+    DWORD last_change = 0;
+    DWORD longest_gap = 0;
+    DWORD slowest_answer = 0;
+    int samples = 0;
+    HWND window = nullptr;
+    std::string last_state;
+    for (int waited = 0; waited < 120000; waited += 20) {
+        HWND now = progress_window(session.process().id());
+        if (!now) {
+            if (window) break;  // the build's progress is over
+            Sleep(20);
+            continue;
+        }
+        const DWORD asked = GetTickCount();
+        LRESULT position = 0;
+        if (SendMessageTimeoutA(GetDlgItem(now, crw::framework::kProgressBarId), PBM_GETPOS, 0, 0, SMTO_BLOCK, 5000,
+                                reinterpret_cast<DWORD_PTR*>(&position)) == 0)
+            break;  // gone while asked
+        const DWORD answered = GetTickCount();
+        slowest_answer = std::max(slowest_answer, answered - asked);
+        const std::string state = std::to_string(reinterpret_cast<uintptr_t>(now)) + ":" + std::to_string(position) +
+                                  ":" + text_of(GetDlgItem(now, crw::framework::kProgressElapsedId));
+        if (state != last_state) {
+            if (window) longest_gap = std::max(longest_gap, answered - last_change);
+            last_change = answered;
+            last_state = state;
+            ++samples;
+        }
+        window = now;
+        Sleep(20);
+    }
+    session.answer("Build Summary", "OK", "Your self-extracting archive has been created successfully.");
+    ASSERT_TRUE(exists(product.target + ".EXE"));
+    EXPECT_GE(samples, 3) << "too short a build to measure";
+    EXPECT_LE(longest_gap, 500u) << "the progress window stood still";
+    EXPECT_LE(slowest_answer, 500u) << "the window did not answer";
+    std::printf("progress: %d changes, longest gap %lu ms, slowest answer %lu ms\n", samples,
+                static_cast<unsigned long>(longest_gap), static_cast<unsigned long>(slowest_answer));
+
+    // Cancel -> Yes: the build stops and writes nothing.
+    ASSERT_TRUE(DeleteFileA((product.target + ".EXE").c_str()));
+    session.key(VK_F7);
+    session.answer("Build Archive", "Begin", "Choose the maximum size of the storage medium");
+    HWND progress = nullptr;
+    for (int waited = 0; !progress && waited < kTimeoutMs; waited += 20) {
+        progress = progress_window(session.process().id());
+        if (!progress) Sleep(20);
+    }
+    ASSERT_NE(progress, nullptr);
+    PostMessageA(progress, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    HWND question = wait_for_caption(session.process().id(), "Abort build?");
+    ASSERT_NE(question, nullptr);
+    const crw::uidriver::Dialog asked = crw::uidriver::read_dialog(question);
+    EXPECT_NE(asked.joined_text().find("Do you want to abort the building of the archive?"), std::string::npos)
+        << asked.to_json();
+    ASSERT_TRUE(crw::uidriver::press_button(asked, "Yes")) << asked.to_json();
+    for (int waited = 0; progress_window(session.process().id()) && waited < kTimeoutMs; waited += 50) Sleep(50);
+    EXPECT_EQ(progress_window(session.process().id()), nullptr);
+    crw::uidriver::Dialog after;
+    EXPECT_FALSE(session.process().wait_for_dialog(after, 1500)) << "after the abort: " << after.to_json();
+    session.settle();
+    EXPECT_FALSE(exists(product.target + ".EXE")) << "a cancelled build writes nothing";
     session.quit();
     DeleteFileA((bin_dir() + set_name).c_str());
 }
