@@ -81,7 +81,7 @@ TEST(InstallerFlow, InteractiveInstallationWithTwoLanguagesLicenceAndReadme) {
     remove_tree(target);
     ArchiveRecipe recipe = product_recipe(product, two_files(), kFlagAskPath);
     recipe.settings = installer_settings(product, {"English", "Deutsch"});
-    recipe.settings.flags |= kFlagAskPath;
+    recipe.settings.flags |= kFlagAskPath | kFlagGradientFill;
     recipe.settings.licence = "Licence terms: be kind.";
     recipe.settings.readme = "Read me first.";
     const std::string exe = exe_for(product);
@@ -96,7 +96,7 @@ TEST(InstallerFlow, InteractiveInstallationWithTwoLanguagesLicenceAndReadme) {
         type_directory(target, "Weiter"),
         press("Yes"),                                   // "Directory does not exist"
         press("OK"),                                    // the success message
-    });
+    }, 60000, "road");
     ASSERT_TRUE(seen.exited) << captions(seen);
     EXPECT_FALSE(seen.script_ran_out) << captions(seen);
     EXPECT_EQ(seen.exit_code, 1u);
@@ -128,7 +128,8 @@ TEST(InstallerFlow, InteractiveInstallationWithTwoLanguagesLicenceAndReadme) {
         for (const auto& s : seen.statuses) all += s + "|";
         return all;
     }();
-    EXPECT_NE(statuses.find(english(text::kExtractingFiles)), std::string::npos) << statuses;
+    for (int stage : {text::kExtractingFiles, text::kCompletingInstallation, text::kFinished})
+        EXPECT_NE(statuses.find(english(stage) + "|"), std::string::npos) << statuses;
 
 
     // Every file byte-identical, with its recorded modification time.
