@@ -17,9 +17,11 @@ void* owner = nullptr;
 char caption[256] = "FATAL ERROR";
 }  // namespace
 
+#if defined(__cpp_exceptions)
 FatalErrorException::FatalErrorException(const char* text) {
     std::snprintf(text_, sizeof text_, "%s", text);
 }
+#endif
 
 void set_fatal_caption(const char* text) { std::snprintf(caption, sizeof caption, "%s", text); }
 void set_fatal_mode(FatalMode m) { mode = m; }

@@ -7,6 +7,14 @@
 // classes of the exception types and the name demangler. Here they end the
 // program through the fatal-error handler instead, as every other failure in
 // the stub does.
+//
+// Formatting goes to the system's C runtime (msvcrt) instead of MinGW's own
+// printf engine with its floating-point conversion, which the C++ headers
+// would otherwise always link in.
+#include <windows.h>
+
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -58,12 +66,6 @@ void __throw_bad_function_call() { CRW_INTERNAL_ERROR(kSource); }
 // bytes written, always terminated, and the result is the length of the whole
 // text. msvcrt's _vsnprintf returns -1 and leaves no terminator when the text
 // does not fit; _vscprintf then tells its length.
-extern "C" {
-// msvcrt's own; the strict C++ headers do not declare them.
-int __cdecl _vsnprintf(char* buffer, size_t size, const char* format, va_list args);
-int __cdecl _vscprintf(const char* format, va_list args);
-}
-
 extern "C" int __cdecl __mingw_vsnprintf(char* buffer, size_t size, const char* format, va_list args) {
     va_list again;
     va_copy(again, args);
@@ -74,4 +76,29 @@ extern "C" int __cdecl __mingw_vsnprintf(char* buffer, size_t size, const char* 
     }
     va_end(again);
     return written;
+}
+
+// Function-local statics register their destructors here. The stub always
+// leaves through ExitProcess, which runs none of them, so there is nothing to
+// remember (the C runtime's own table is not linked).
+extern "C" int __cdecl atexit(void (__cdecl*)(void)) { return 0; }
+
+// The program's entry point, in place of the C runtime's start-up code: the
+// stub has no global constructors or destructors, uses no thread-local data
+// and always leaves through ExitProcess, so all that is left to do is to hand
+// WinMain the command tail (the command line after the program's name and
+// the blanks that follow it) and the start-up window state.
+extern "C" void crx_start() {
+    const char* tail = GetCommandLineA();
+    bool quoted = false;
+    while (*tail && (quoted || static_cast<unsigned char>(*tail) > ' ')) {
+        if (*tail == '"') quoted = !quoted;
+        ++tail;
+    }
+    while (*tail && static_cast<unsigned char>(*tail) <= ' ') ++tail;
+    STARTUPINFOA startup;
+    startup.cb = sizeof startup;
+    GetStartupInfoA(&startup);
+    const int show = startup.dwFlags & STARTF_USESHOWWINDOW ? startup.wShowWindow : SW_SHOWDEFAULT;
+    ExitProcess(static_cast<UINT>(WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<char*>(tail), show)));
 }
