@@ -346,3 +346,26 @@ TEST(InstallerFiles, SpannedArchiveAsksForEachPart) {
                                std::string(r.data.c_str(), r.data.length())))
             << r.name.c_str();
 }
+
+TEST(InstallerFiles, SpannedPartsLongerThanThePayloadGiveCode53) {
+    const std::string product = "CrwSpannedLong";
+    ArchiveRecipe recipe;
+    recipe.settings = installer_settings(product);
+    recipe.files = {file_record("one.bin", std::string(20000, 'x'))};
+    const String stub = read_file(program_directory() + "CRX-P.EXE");
+    ArchiveParts parts = build_archive_parts(stub, recipe, stub.length() + 8192 + 100);
+    ASSERT_GT(parts.remainder.length(), 0);
+    const std::string exe = exe_for(product);
+    const std::string dir = exe.substr(0, exe.rfind('\\') + 1);
+    ASSERT_TRUE(write_file(exe, parts.first_file));
+    ASSERT_TRUE(write_file(dir + "Disk2.CRX", parts.remainder + "one byte too many"));
+    Seen seen = run_installer(exe, "/a /e", {press("OK")});
+    ASSERT_TRUE(seen.exited) << captions(seen);
+    ASSERT_EQ(seen.dialogs.size(), 1u) << captions(seen);
+    std::string expected = english(text::kArchiveIsCorrupt);
+    expected.replace(expected.find("%d"), 2, "53");
+    EXPECT_EQ(seen.dialogs[0].caption, "FATAL ERROR");
+    EXPECT_EQ(seen.dialogs[0].joined_text(), expected);
+    EXPECT_EQ(seen.exit_code, 4u);
+    DeleteFileA((dir + "Disk2.CRX").c_str());
+}
