@@ -1,18 +1,15 @@
 #include "builder/background_bitmap.h"
 
-#include "core/file_system.h"
+#include "stub/dib_bitmap.h"
 
 namespace crw::builder {
 
-// CALL POINT: the bitmap reader of the installer (stub/dib_bitmap.h, a
-// bounds-checked reader of the bitmap file format) does the checking here
-// once it is on the main branch. Until then the file is only read whole,
-// so every bitmap that cannot be read is refused and no other check runs.
+// The installer's own bitmap reader checks the file, so the builder refuses
+// exactly what the installer could not show.
 bool load_background_bitmap(const String& path, String& bitmap) {
-    constexpr int32_t kFileHeaderSize = 14;
-    String file;
-    if (!read_whole_file(path, file) || file.length() < kFileHeaderSize) return false;
-    bitmap = file.substr(kFileHeaderSize);
+    stub::DibBitmap loaded;
+    if (!loaded.load_from_file(path)) return false;
+    bitmap = loaded.data();
     return true;
 }
 

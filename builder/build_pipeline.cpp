@@ -107,7 +107,7 @@ private:
         s_.start = env.tick_count();
         if (env.store_product) env.store_product();
 
-        const String target = trimmed(product().text(Option::TargetFile));
+        const String target = product().text(Option::TargetFile);
         if (target.empty()) return refuse(kMessageNoTarget, Option::TargetFile);
 
         archive::ArchiveSettings settings;

@@ -11,4 +11,10 @@ add_library(crw_pipeline STATIC
   ${CMAKE_CURRENT_LIST_DIR}/output_writer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/source_records.cpp)
 target_link_libraries(crw_pipeline PUBLIC crw_product crw_product_tags crw_strings crw_records crw_pe
-  crw_archive_writer crw_encoder crw_core)
+  crw_archive_writer crw_encoder crw_stub_portable crw_core)
+
+# Native builds of Windows products: the drive link that keeps Windows paths.
+if(NOT WIN32)
+  add_library(crw_posix_drive STATIC ${CMAKE_CURRENT_LIST_DIR}/posix_drive.cpp)
+  target_link_libraries(crw_posix_drive PUBLIC crw_core)
+endif()

@@ -51,7 +51,7 @@ void wait_for_batch(HANDLE process) {
     }
 }
 
-bool start_and_wait(const String& launcher_path, const String& working_dir, bool hidden) {
+bool start_and_wait(const String& command_line, const String& working_dir, bool hidden) {
     STARTUPINFOA startup;
     PROCESS_INFORMATION process;
     ZeroMemory(&startup, sizeof startup);
@@ -62,7 +62,7 @@ bool start_and_wait(const String& launcher_path, const String& working_dir, bool
         startup.wShowWindow = SW_HIDE;
     }
     // CreateProcessA may write into the command line, so it gets its own copy.
-    String command = String("\"") + launcher_path + "\"";
+    String command = command_line;
     const char* directory = working_dir.empty() ? nullptr : working_dir.c_str();
     if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
                         directory, &startup, &process))
@@ -87,7 +87,7 @@ bool run_batch(const String& working_dir, const String& batch_text, const String
     if (write_whole_file(launcher_path, batch_launcher_line(state.command_interpreter, body_path)) &&
         batch_body(gather_environment(working_dir, shared_dir), batch_text, state.automatic || hide, body) &&
         write_whole_file(body_path, body))
-        started = start_and_wait(launcher_path, working_dir, hide);
+        started = start_and_wait(batch_command_line(state.command_interpreter, launcher_path), working_dir, hide);
     delete_file(launcher_path);
     delete_file(body_path);
     return started;

@@ -60,8 +60,24 @@ bool is_pause_line(const String& line) {
     return text.equals("PAUSE", false);
 }
 
+bool batch_path_is_plain(const String& path) {
+    for (int32_t i = 0; i < path.length(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        if (c < 32 || c == '%' || c == '!' || c == '^' || c == '&' || c == '|' || c == '<' || c == '>' ||
+            c == '(' || c == ')' || c == '@' || c == '"')
+            return false;
+    }
+    return true;
+}
+
 String batch_launcher_line(const String& interpreter, const String& body_path) {
-    return String("@") + interpreter + " /e:4096 /c \"" + with_percent_doubled(body_path) + "\"";
+    const String body = batch_path_is_plain(body_path) ? String("\"") + body_path + "\"" : String(kBatchBodyName);
+    return String("@") + interpreter + " /e:4096 /c " + body;
+}
+
+String batch_command_line(const String& interpreter, const String& launcher_path) {
+    if (batch_path_is_plain(launcher_path)) return String("\"") + launcher_path + "\"";
+    return String("\"") + interpreter + "\" /c " + kBatchLauncherName;
 }
 
 bool batch_environment_lines(const BatchEnvironment& e, String& lines) {

@@ -36,9 +36,18 @@ bool batch_text_is_blank(const String& text);
 // and the blanks after it are removed, the rest is "PAUSE" in any case.
 bool is_pause_line(const String& line);
 
-// "@<interpreter> /e:4096 /c "<body path>"". A '%' in the body path is
-// doubled so that the command interpreter reads it literally.
+// True when the command interpreter reads the path literally inside double
+// quotes: none of % ! ^ & | < > ( ) @ " and no control character.
+bool batch_path_is_plain(const String& path);
+// "@<interpreter> /e:4096 /c "<body path>"". For a path that is not plain the
+// body is named relative to the working directory (its own folder, where the
+// launcher runs): "@<interpreter> /e:4096 /c ORITBF2.BAT".
 String batch_launcher_line(const String& interpreter, const String& body_path);
+// The command line that starts the launcher: its full path in double quotes;
+// for a path that is not plain, ""<interpreter>" /c ORITBF1.BAT", run in the
+// working directory, so no part of the path reaches the interpreter's
+// command line, where '%' would be expanded and '&' could start a command.
+String batch_command_line(const String& interpreter, const String& launcher_path);
 
 // The body of ORITBF2.BAT with CR LF line ends: "@echo off", then (when the
 // working directory is not empty) the 19 environment lines, then the batch

@@ -16,9 +16,11 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/batch_runner_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/install_log_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/product_keys_win32.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/registration_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shared_counts_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shortcuts_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/special_folders_win32.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/system_integration_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uninstall_data_win32.cpp)
   target_link_libraries(crw_stub_program PUBLIC ole32 uuid)
 endif()

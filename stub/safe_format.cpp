@@ -1,4 +1,5 @@
 #include "stub/safe_format.h"
+#include <cstdarg>
 
 namespace crw::stub {
 
@@ -39,6 +40,45 @@ String format_with_text(const String& text, const String& value) {
         ++i;
     }
     return result;
+}
+
+}  // namespace crw::stub
+
+namespace crw::stub {
+
+String format_checked(const String& text, const char* signature, ...) {
+    int32_t used = 0;
+    const int32_t expected = String(signature).length();
+    for (int32_t i = 0; i < text.length(); ++i) {
+        if (text[i] != '%') continue;
+        const char kind = i + 1 < text.length() ? text[i + 1] : '\0';
+        ++i;
+        if (kind == '%') continue;
+        if ((kind != 's' && kind != 'c' && kind != 'd') || used >= expected ||
+            signature[used] != kind)
+            return text;
+        ++used;
+    }
+    va_list args;
+    va_start(args, signature);
+    String result = String::format_v(text.c_str(), args);
+    va_end(args);
+    return result;
+}
+
+bool parameters_fit(const String& text, const char* expected) {
+    const char* next = expected;
+    for (int32_t i = 0; i < text.length(); ++i) {
+        if (text[i] != '%') continue;
+        if (i + 1 < text.length() && text[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= text.length() || *next == 0 || text[i + 1] != *next) return false;
+        ++next;
+        ++i;
+    }
+    return true;
 }
 
 }  // namespace crw::stub

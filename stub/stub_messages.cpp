@@ -42,10 +42,11 @@ void exit_stub() {
     StubState& state = stub_state();
     if (state.progress_dialog) DestroyWindow(state.progress_dialog);
     if (state.background_window) DestroyWindow(state.background_window);
-    ExitProcess(1);
+    ExitProcess(static_cast<UINT>(exit_code_for(state.outcome, state.report_outcome)));
 }
 
 void stub_fatal_error(const String& text) {
+    stub_state().outcome = Outcome::NotInstallable;
     MessageBoxA(message_owner(), text.c_str(), "FATAL ERROR", MB_OK | MB_ICONERROR | MB_TASKMODAL);
     exit_stub();
 }

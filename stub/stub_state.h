@@ -5,9 +5,11 @@
 
 #include <cstdint>
 
+#include "archive/archive_opening.h"
 #include "archive/archive_settings.h"
 #include "core/containers.h"
 #include "core/string.h"
+#include "stub/command_line.h"
 
 namespace crw::stub {
 
@@ -70,6 +72,7 @@ struct StubState {
     uint32_t section_virtual_address = 0;
     String own_path;
     String uninstaller_image;     // the stub without the archive section
+    archive::OpenedArchive archive;  // the opened archive, for gathering the payload
 
     // The installation, from the dialogue flow through the file loop to the
     // registration. Filled in that order; read by the later stages.
@@ -86,6 +89,8 @@ struct StubState {
     String product_fonts;         // "font name" "record name" pairs, each followed by a blank
     String problems;              // failure lines; any make the result a partial success
     String notes;                 // skipped or replaced files
+    bool report_outcome = false;  // /e: exit_stub's code tells the outcome
+    Outcome outcome = Outcome::NotInstallable;  // set where the installation ends
 };
 
 // The single instance.

@@ -123,12 +123,30 @@ TEST(BatchText, BlankTexts) {
     EXPECT_FALSE(batch_text_is_blank(" x "));
 }
 
-TEST(BatchText, LauncherLine) {
-    EXPECT_STREQ(batch_launcher_line("C:\\windows\\system32\\cmd.exe", "C:\\Demo\\ORITBF2.BAT").c_str(),
-                 "@C:\\windows\\system32\\cmd.exe /e:4096 /c \"C:\\Demo\\ORITBF2.BAT\"");
-    // A '%' in the folder would otherwise be expanded by the interpreter.
-    EXPECT_STREQ(batch_launcher_line("cmd.exe", "C:\\100%x%\\ORITBF2.BAT").c_str(),
-                 "@cmd.exe /e:4096 /c \"C:\\100%%x%%\\ORITBF2.BAT\"");
+TEST(BatchText, LauncherAndCommandLines) {
+    const String cmd = "C:\\windows\\system32\\cmd.exe";
+    struct Case {
+        const char* folder;
+        bool plain;
+    } cases[] = {
+        {"C:\\Program Files\\Demo", true}, {"C:\\Demo v1.2 ~x", true},
+        {"C:\\100%x%", false},              {"C:\\A & B", false},       {"C:\\A (x86)", false},
+        {"C:\\a^b", false},                 {"C:\\a!b!", false},       {"C:\\me@home", false},
+    };
+    for (const Case& c : cases) {
+        const String body = String(c.folder) + "\\ORITBF2.BAT";
+        const String launcher = String(c.folder) + "\\ORITBF1.BAT";
+        EXPECT_EQ(batch_path_is_plain(body), c.plain) << c.folder;
+        if (c.plain) {
+            EXPECT_STREQ(batch_launcher_line(cmd, body).c_str(), (String("@") + cmd + " /e:4096 /c \"" + body + "\"").c_str());
+            EXPECT_STREQ(batch_command_line(cmd, launcher).c_str(), (String("\"") + launcher + "\"").c_str());
+        } else {
+            // Nothing of the folder reaches the interpreter: the files are
+            // named relative to the working directory.
+            EXPECT_STREQ(batch_launcher_line(cmd, body).c_str(), (String("@") + cmd + " /e:4096 /c ORITBF2.BAT").c_str());
+            EXPECT_STREQ(batch_command_line(cmd, launcher).c_str(), (String("\"") + cmd + "\" /c ORITBF1.BAT").c_str());
+        }
+    }
 }
 
 TEST(BatchText, HostilePathsStayValues) {
