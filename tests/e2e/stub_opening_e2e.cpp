@@ -368,7 +368,7 @@ TEST_F(StubOpening, CommandLines) {
         {many, ""},
         {" /d:\"C:\\Program Files\\Demo Dir\" /n:Other", ""},
         {" /D:\"C:\\Never Closed", ""},
-        {" /n:Demo /u", ""},
+        {" /a /n:Demo /u", ""},  // not installed: the uninstaller ends quietly in automatic mode
     };
     for (const Case& c : cases) {
         Outcome outcome = run(*valid_, in_quotes(*valid_) + c.tail);
