@@ -8,9 +8,9 @@
 // program through the fatal-error handler instead, as every other failure in
 // the stub does.
 //
-// Formatting goes to the system's C runtime (msvcrt) instead of MinGW's own
-// printf engine with its floating-point conversion, which the C++ headers
-// would otherwise always link in.
+// Formatting and number reading go to the system's C runtime (msvcrt)
+// instead of MinGW's own printf and strtod engines with their floating-point
+// conversions, which the C++ headers would otherwise always link in.
 #include <windows.h>
 
 #include <cstdarg>
@@ -77,6 +77,16 @@ extern "C" int __cdecl __mingw_vsnprintf(char* buffer, size_t size, const char* 
     va_end(again);
     return written;
 }
+
+// Reading a number: msvcrt's strtod in place of MinGW's own, which links in
+// a second floating-point conversion engine (hexadecimal forms included).
+// (The headers turn every call of strtod into one of MinGW's, so msvcrt's is
+// named by its link symbol.)
+#define CRX_LINK_NAME_TEXT(prefix, name) #prefix #name
+#define CRX_LINK_NAME(prefix, name) CRX_LINK_NAME_TEXT(prefix, name)
+extern "C" double __cdecl msvcrt_strtod(const char* text, char** end)
+    __asm__(CRX_LINK_NAME(__USER_LABEL_PREFIX__, strtod));
+extern "C" double __cdecl __mingw_strtod(const char* text, char** end) { return msvcrt_strtod(text, end); }
 
 // Function-local statics register their destructors here. The stub always
 // leaves through ExitProcess, which runs none of them, so there is nothing to
