@@ -71,6 +71,7 @@ struct SettingsReadResult {
     int error = 0;  // 0, or the corrupt code of the first failed check
     ArchiveSettings settings;
     bool strings_read = false;  // the text table was read (errors after it)
+    uint32_t decoded_checksum = 0;  // archive checksum of the block as decoded
 };
 
 // Reads a settings block as stored in the archive: unscrambles it with `key`,

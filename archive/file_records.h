@@ -41,6 +41,7 @@ public:
     int next(FileRecordView& record);
 
     int32_t index() const { return index_; }  // records read so far
+    int64_t position() const { return position_; }  // offset of the next record
     bool done() const { return index_ >= lengths_.size(); }
 
 private:

@@ -1,4 +1,5 @@
 #include "archive/archive_settings.h"
+#include "archive/payload.h"
 #include "codec/decoder.h"
 #include "core/byte_cursor.h"
 #include "core/checksum.h"
@@ -45,7 +46,9 @@ int read_fields(ByteCursor& in, SettingsReadResult& result) {
                          &s.registry_path, &s.licence, &s.readme, &s.uninstall_subdir,
                          &s.display_name, &s.span_prefix})
         *text = in.read_cstring();
-    if (s.span_prefix.is_blank()) return kBlankSpanPrefix;
+    // The prefix becomes part of a path: only a plain file-name prefix keeps
+    // the parts in the stub's own directory.
+    if (!is_plain_file_name_prefix(s.span_prefix)) return kBlankSpanPrefix;
 
     s.title_colour = in.read_u32();
     s.top_colour = in.read_u32();
@@ -90,8 +93,8 @@ SettingsReadResult read_settings_block(const uint8_t* stored, int32_t length, ui
 
     ByteCursor in(block.bytes(), block.length());
     result.settings.flags = in.read_u32();
-    if ((result.settings.flags & kFlagUseChecksums) &&
-        archive_checksum(block.bytes(), block.length()) != key) {
+    result.decoded_checksum = archive_checksum(block.bytes(), block.length());
+    if ((result.settings.flags & kFlagUseChecksums) && result.decoded_checksum != key) {
         result.error = kSettingsChecksum;
         return result;
     }

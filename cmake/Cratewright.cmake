@@ -46,8 +46,9 @@ function(crw_add_test name)
 endfunction()
 
 # A fuzz target: libFuzzer program <name>_fuzz in the fuzz build, corpus
-# replay test <name>_replay (label unit) in the native build. The corpus is
-# fuzz/corpus/<name>/.
+# replay test <name>_replay (label unit) in the native build, and the same
+# replay under the sanitizers (label sanitized) in the fuzz build. The corpus
+# is fuzz/corpus/<name>/.
 function(crw_add_fuzz_target name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   if(CRW_FUZZ)
@@ -55,6 +56,13 @@ function(crw_add_fuzz_target name)
     target_compile_options(${name}_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_options(${name}_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
     target_link_libraries(${name}_fuzz PRIVATE ${ARG_LIBS})
+    # The corpus replayed once under AddressSanitizer and
+    # UndefinedBehaviorSanitizer: any report fails the test.
+    add_test(NAME ${name}_sanitized_replay
+      COMMAND ${name}_fuzz -runs=0 -rss_limit_mb=2048 -malloc_limit_mb=2048
+              ${CRW_SOURCE_DIR}/fuzz/corpus/${name})
+    set_tests_properties(${name}_sanitized_replay PROPERTIES LABELS sanitized TIMEOUT 300
+      ENVIRONMENT "UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
   else()
     add_executable(${name}_replay ${ARG_SOURCES} ${CRW_SOURCE_DIR}/fuzz/replay_main.cpp)
     target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS})

@@ -46,21 +46,24 @@ inline void copy_pieces(uint8_t* to, const uint8_t* from, int64_t count) {
 }
 
 // Output under construction: a raw buffer sized from the header (plus the
-// String slack), grown by doubling only when the tokens produce more than
-// the header said, and handed to a String at the end.
+// String slack) but never beyond what the stream's tokens can produce, grown
+// by doubling only when the tokens produce more, and handed to a String at
+// the end. Output past the String limit fails the decode.
 class Output {
 public:
-    explicit Output(int32_t expected) {
-        if (expected > 0) grow_to(static_cast<int64_t>(expected) + String::kGrowthSlack);
+    // `reservation` is at most the String limit (the caller checks).
+    explicit Output(int64_t reservation) {
+        if (reservation > 0) grow_to(reservation + String::kGrowthSlack);
     }
     ~Output() { checked_free(base_); }
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
     // Makes room for `count` more bytes (and the terminating zero) and
-    // returns where they go.
+    // returns where they go; null when the output would pass the String
+    // limit.
     uint8_t* claim(int64_t count) {
-        if (count > capacity_ - 1 - size_) grow_to(size_ + count + 1);
+        if (count > capacity_ - 1 - size_ && !grow_to(size_ + count + 1)) return nullptr;
         uint8_t* at = base_ + size_;
         size_ += count;
         return at;
@@ -84,14 +87,15 @@ public:
     }
 
 private:
-    void grow_to(int64_t needed) {
+    bool grow_to(int64_t needed) {
         constexpr int64_t kLargest = static_cast<int64_t>(String::kMaxLength) + 1;
-        if (needed > kLargest) CRW_INTERNAL_ERROR("Core32");
+        if (needed > kLargest) return false;
         int64_t capacity = capacity_ * 2;
         if (capacity < needed) capacity = needed;
         if (capacity > kLargest) capacity = kLargest;
         base_ = static_cast<uint8_t*>(checked_realloc(base_, static_cast<size_t>(capacity)));
         capacity_ = capacity;
+        return true;
     }
 
     uint8_t* base_ = nullptr;
@@ -99,13 +103,25 @@ private:
     int64_t capacity_ = 0;
 };
 
+// The most bytes that `token_bytes` bytes of tokens can produce: no token
+// yields more per byte than a copy with an escaped length (5 bytes for up to
+// kMaxCopy + 1 bytes).
+int64_t most_output(int64_t token_bytes) {
+    constexpr int64_t kEscapedCopyBytes = 5;
+    return (token_bytes / kEscapedCopyBytes + 1) * (kMaxCopy + 1);
+}
+
 // Decodes the tokens of a whole stream. False when the stream is cut short.
 bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
     if (!is_packed_stream(stream, stream_length)) return false;
     if (stream_length < kHeaderSize) return false;
     const int32_t expected = static_cast<int32_t>(load_u32(stream + 4));
-    if (expected > String::kMaxLength) CRW_INTERNAL_ERROR("Core32");
-    Output out(expected);
+    // A length no String can hold is damage, like any other bad stream.
+    if (expected > String::kMaxLength) return false;
+    // The header only sizes the buffer; a damaged one must not reserve more
+    // than the tokens could ever fill.
+    const int64_t most = most_output(stream_length - kHeaderSize);
+    Output out(expected < most ? expected : most);
 
     const uint8_t* ip = stream + kHeaderSize;
     const uint8_t* const iend = stream + stream_length;
@@ -145,6 +161,7 @@ bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
                 out.advance(count);
             } else {
                 uint8_t* to = out.claim(count);  // may move the buffer
+                if (!to) return false;
                 std::memcpy(to, out.base() + source, static_cast<size_t>(count));
             }
             continue;
@@ -160,7 +177,9 @@ bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
                     fill_pieces(out.end(), b, v + kRunBias);
                     out.advance(v + kRunBias);
                 } else {
-                    std::memset(out.claim(v + kRunBias), b, v + kRunBias);
+                    uint8_t* to = out.claim(v + kRunBias);
+                    if (!to) return false;
+                    std::memset(to, b, v + kRunBias);
                 }
                 break;
             }
@@ -170,7 +189,9 @@ bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
                     copy_pieces(out.end(), ip, v);
                     out.advance(v);
                 } else {
-                    std::memcpy(out.claim(v), ip, v);
+                    uint8_t* to = out.claim(v);
+                    if (!to) return false;
+                    std::memcpy(to, ip, v);
                 }
                 ip += v;
                 break;
@@ -179,7 +200,9 @@ bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
                 if (iend - ip < 1) return false;
                 const uint32_t count = *ip++ * static_cast<uint32_t>(kLongLiteralUnit) + v;
                 if (static_cast<uint32_t>(iend - ip) < count) return false;
-                std::memcpy(out.claim(count), ip, count);
+                uint8_t* to = out.claim(count);
+                if (!to) return false;
+                std::memcpy(to, ip, count);
                 ip += count;
                 break;
             }
@@ -208,6 +231,7 @@ bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
                     out.advance(count);
                 } else {
                     uint8_t* to = out.claim(count);  // may move the buffer
+                    if (!to) return false;
                     std::memcpy(to, out.base() + source, static_cast<size_t>(count));
                 }
                 break;

@@ -13,7 +13,9 @@ namespace crw {
 // stays the caller's. On failure (null arguments, 4 bytes or fewer, wrong
 // magic, a stream cut inside its header or a token) nothing changes.
 // A copy whose source is not wholly inside the output so far appends nothing.
-// An unpacked length above the String limit is a fatal error.
+// The unpacked length in the header only sizes the first buffer, never beyond
+// what the tokens could produce; a header length or an output above the
+// String limit fails the decode like any other damage.
 bool decompress_buffer(char** data, int32_t* length);
 
 // The same on a String. A String that is not a packed stream (no magic, or 4

@@ -1,35 +1,82 @@
-// Arbitrary bytes as a whole archive file: the section walk, the header, the
-// settings block and the uninstaller image must give results or error codes,
-// never a crash or a read outside the data.
+// Arbitrary bytes as a whole archive file, through the stub's own opening
+// and payload routines on the section as the loader would map it, then the
+// file loop's record reading: every stage must end with a result or one of
+// its own corrupt codes, never a crash, a fatal error or a read outside the
+// data.
 #include <cstdint>
+#include <cstdlib>
 
-#include "archive/archive_reader.h"
-#include "archive/archive_settings.h"
+#include "archive/archive_opening.h"
+#include "archive/file_records.h"
+#include "archive/payload.h"
 #include "core/fatal.h"
+#include "fuzz/archive_codes.h"
 
 using namespace crw;
 using namespace crw::archive;
+
+namespace {
+
+// No continuation part is there: the payload must fit in the file.
+class NoParts : public PayloadParts {
+public:
+    PartStatus read_part(int, const String&, String&) override { return PartStatus::Missing; }
+};
+
+void read_records(const OpenedArchive& opened, const String& payload) {
+    const ArchiveSettings& s = opened.read.settings;
+    FileRecordReader reader(payload.bytes(), payload.length(), s.data_lengths,
+                            (s.flags & kFlagUseChecksums) != 0);
+    FileRecordView record;
+    while (!reader.done()) {
+        const int code = reader.next(record);
+        if (code != 0) {
+            if (!is_record_code(code)) std::abort();
+            return;
+        }
+        // The data view must lie inside the payload.
+        if (record.length > 0 &&
+            (record.data < payload.bytes() ||
+             record.data + record.length > payload.bytes() + payload.length()))
+            std::abort();
+    }
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     set_fatal_mode(FatalMode::Throw);
     try {
         MemorySource file(data, static_cast<int64_t>(size));
-        SectionLocation where;
-        if (find_archive_section(file, where).status != OpenStatus::Ok) return 0;
-        // The reader sees the section where the loader would map it; here the
-        // file bytes from the raw offset stand in for that.
-        const int64_t section_size = static_cast<int64_t>(size) - where.raw_offset;
-        ArchiveHeader header;
-        if (read_archive_header(data + where.raw_offset, section_size, header).status ==
-            OpenStatus::Ok) {
-            read_settings_block(data + where.raw_offset + kHeaderSize, header.settings_length,
-                                header.settings_key);
+        FileSectionMapper mapper(file);
+        // Views far beyond the input are zeros the loader would reserve;
+        // they only cost time here.
+        OpenedArchive opened;
+        const OpenResult result = open_archive(file, mapper, opened);
+        if (opened.section.size > (64 << 20)) return 0;
+        if (result.status == OpenStatus::Corrupt) {
+            if (!code_in(result.code, {kSectionRawOffsetZero, kSectionSeekFailed, kBadMagic,
+                                       kBadSettingsLength, kNegativeContentLength, kBadPeOffset,
+                                       kBadSectionCount}) &&
+                !is_settings_code(result.code))
+                std::abort();
+            return 0;
         }
+        if (result.status != OpenStatus::Ok) return 0;
         String image;
-        build_uninstaller_image(file, where, true, header.stub_checksum, image);
+        const OpenResult stub = prepare_uninstaller_image(file, opened, image);
+        if (stub.status == OpenStatus::Corrupt &&
+            !code_in(stub.code, {kStubUnreadable, kStubChecksum, kTailUnreadable}))
+            std::abort();
+        NoParts parts;
+        String payload;
+        const PayloadResult gathered = gather_payload(opened, "", parts, payload);
+        if (gathered.status == PayloadStatus::Corrupt &&
+            !code_in(gathered.code, {kJoinedLengthMismatch, kPayloadChecksum, kPayloadDecode}))
+            std::abort();
+        if (gathered.status == PayloadStatus::Ok) read_records(opened, payload);
     } catch (const FatalErrorException&) {
-        // A packed block claiming more than the largest String is a fatal
-        // error by design; it must not be anything worse.
+        std::abort();  // damage must give a code, not a fatal or internal error
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 // Replays every file of the corpus folders given on the command line through
-// the fuzz target, as a regression test: a crash or sanitizer report fails it.
+// the fuzz target, as a regression test of the native build: a crash or a
+// failed check of the target fails it. The fuzz build replays the same
+// corpus under AddressSanitizer and UndefinedBehaviorSanitizer.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

@@ -35,13 +35,19 @@ run_ctest build/native -j 2
 echo "== Windows-side and end-to-end tests under Wine"
 run_ctest build/win64 -L 'wine|e2e|harness'
 
+echo "== fuzz corpora replayed under AddressSanitizer and UndefinedBehaviorSanitizer"
+run_ctest build/fuzz -L sanitized -j 2
 echo "== fuzz targets (${FUZZ_SECONDS:-20} s each)"
+fuzz_targets=0
 for target in build/fuzz/bin/*_fuzz; do
   [ -x "$target" ] || continue
+  fuzz_targets=$((fuzz_targets + 1))
   name=$(basename "$target" _fuzz)
   work=$(mktemp -d)
   [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/"
-  if "$target" -max_total_time="${FUZZ_SECONDS:-20}" -rss_limit_mb=4096 "$work" >"$work.log" 2>&1; then
+  # The memory limit of the 32-bit stub's address space.
+  if UBSAN_OPTIONS=halt_on_error=1 "$target" -max_total_time="${FUZZ_SECONDS:-20}" -rss_limit_mb=2048 -malloc_limit_mb=2048 \
+      "$work" >"$work.log" 2>&1; then
     echo "ok   $name ($(grep -o 'Done [0-9]* runs' "$work.log" | tail -1))"
     passed=$((passed + 1))
   else
@@ -50,6 +56,10 @@ for target in build/fuzz/bin/*_fuzz; do
   fi
   rm -rf "$work" "$work.log"
 done
+if [ "$fuzz_targets" -eq 0 ]; then
+  echo "FAIL no fuzz target was built"
+  failed=$((failed + 1))
+fi
 
 echo
 echo "all: $passed passed, $failed failed"

@@ -203,7 +203,8 @@ bool StringEditor::open_project() {
 }
 
 bool StringEditor::open_project_file(const String& path) {
-    if (!close_project()) return false;
+    // The file is checked before the open project is closed, so a wrong
+    // choice leaves the current project as it was.
     {
         File probe;
         if (!probe.open(path)) {
@@ -215,6 +216,7 @@ bool StringEditor::open_project_file(const String& path) {
         ui_.error(String::format(kNotAProject, path.c_str()));
         return false;
     }
+    if (!close_project()) return false;
     // A fresh start: sections missing from this file must not keep the
     // translations of the project before.
     catalogue_.clear_languages();

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "archive/archive_reader.h"
+#include "archive/archive_opening.h"
 #include "archive/archive_settings.h"
 #include "stub/background_window.h"
 #include "stub/command_line.h"
@@ -98,6 +98,17 @@ void apply_settings(StubState& state, archive::ArchiveSettings& s) {
     state.expiration_year = s.expiration_year;
 }
 
+// The section where the loader mapped it in this process.
+class ImageSectionMapper : public archive::SectionMapper {
+public:
+    archive::SectionView map(const archive::SectionLocation& where) override {
+        archive::SectionView view;
+        view.bytes = mapped_section(where.virtual_address, view.size);
+        view.loaded = view.size;
+        return view;
+    }
+};
+
 }  // namespace
 
 void open_archive() {
@@ -107,34 +118,26 @@ void open_archive() {
     if (!file.is_open())
         stub_fatal_error(String::format(kOpenSelfFailedFormat, state.own_path.c_str()));
 
-    archive::SectionLocation location;
-    fail_on(archive::find_archive_section(file, location));
-
-    int64_t section_size = 0;
-    const uint8_t* section = mapped_section(location.virtual_address, section_size);
-    archive::ArchiveHeader header;
-    fail_on(archive::read_archive_header(section, section_size, header));
-    state.payload_offset = archive::kHeaderSize + static_cast<int64_t>(header.settings_length);
-    state.content_length = header.content_length;
-    state.section_virtual_address = location.virtual_address;
-
-    archive::SettingsReadResult read = archive::read_settings_block(
-        section + archive::kHeaderSize, header.settings_length, header.settings_key);
-    state.flags = read.settings.flags;
+    ImageSectionMapper mapper;
+    archive::OpenedArchive& opened = state.archive;
+    const OpenResult result = archive::open_archive(file, mapper, opened);
+    archive::ArchiveSettings& settings = opened.read.settings;
+    state.payload_offset = opened.payload_offset;
+    state.content_length = opened.header.content_length;
+    state.section_virtual_address = opened.location.virtual_address;
+    state.flags = settings.flags;
     if (state.flags & archive::kFlagAutoInstall) state.automatic = true;
-    if (read.strings_read) {
+    if (opened.read.strings_read) {
         // The table is there even when the end marker is wrong: the corrupt
         // message can then speak the archive's language.
-        state.languages = read.settings.languages;
-        state.strings = read.settings.texts;
-        state.string_count = read.settings.string_count;
+        state.languages = settings.languages;
+        state.strings = std::move(settings.texts);
+        state.string_count = settings.string_count;
     }
-    if (read.error) report_corrupt(read.error);
-    apply_settings(state, read.settings);
+    fail_on(result);
+    apply_settings(state, settings);
 
-    fail_on(archive::build_uninstaller_image(file, location,
-                                             (state.flags & archive::kFlagUseChecksums) != 0,
-                                             header.stub_checksum, state.uninstaller_image));
+    fail_on(archive::prepare_uninstaller_image(file, opened, state.uninstaller_image));
 }
 
 }  // namespace crw::stub

@@ -228,8 +228,9 @@ void run_installation() {
     run_batch(state.install_dir, state.batches[kBatchPostInstall], state.shared_dir);
     hold_status(kStageHoldMs);
     close_progress_dialog();
-    report_installation_result();
+    // Decided before the result report, which adds its own lines to problems.
     state.outcome = state.problems.empty() ? Outcome::Completed : Outcome::CompletedWithProblems;
+    report_installation_result();
 
     const bool reboot = ask_for_reboot();
     run_batch(state.install_dir, state.batches[kBatchInstallerExit], state.shared_dir);

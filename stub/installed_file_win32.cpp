@@ -102,8 +102,10 @@ bool write_installed_file(const String& path, const char* data, int32_t length,
             if (!(flags & archive::kFlagVerifyFiles) || reads_back_equal(path, data, length)) break;
         } else if (attempt == 1 && (flags & archive::kFlagOverwriteReadOnly)) {
             const DWORD attributes = GetFileAttributesA(path.c_str());
+            // No attribute left is written as "normal": 0 is not a valid value.
+            const DWORD rest = attributes & ~FILE_ATTRIBUTE_READONLY;
             if (attributes != INVALID_FILE_ATTRIBUTES)
-                SetFileAttributesA(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+                SetFileAttributesA(path.c_str(), rest ? rest : FILE_ATTRIBUTE_NORMAL);
         }
         if (attempt == kAttempts) {
             add_install_error(problems, path);

@@ -66,4 +66,19 @@ String format_checked(const String& text, const char* signature, ...) {
     return result;
 }
 
+bool parameters_fit(const String& text, const char* expected) {
+    const char* next = expected;
+    for (int32_t i = 0; i < text.length(); ++i) {
+        if (text[i] != '%') continue;
+        if (i + 1 < text.length() && text[i + 1] == '%') {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= text.length() || *next == 0 || text[i + 1] != *next) return false;
+        ++next;
+        ++i;
+    }
+    return true;
+}
+
 }  // namespace crw::stub

@@ -29,4 +29,9 @@ namespace crw::stub {
 // not there.
 String format_checked(const String& text, const char* signature, ...);
 
+// True when the text's conversions (apart from "%%") are, in order, the
+// first ones of `expected`, given as their letters ("dc" for "%d", then
+// "%c"): such a text may be formatted with the arguments of all `expected`.
+bool parameters_fit(const String& text, const char* expected);
+
 }  // namespace crw::stub

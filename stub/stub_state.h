@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "archive/archive_opening.h"
 #include "archive/archive_settings.h"
 #include "core/containers.h"
 #include "core/string.h"
@@ -71,6 +72,7 @@ struct StubState {
     uint32_t section_virtual_address = 0;
     String own_path;
     String uninstaller_image;     // the stub without the archive section
+    archive::OpenedArchive archive;  // the opened archive, for gathering the payload
 
     // The installation, from the dialogue flow through the file loop to the
     // registration. Filled in that order; read by the later stages.

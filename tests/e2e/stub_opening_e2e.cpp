@@ -46,6 +46,28 @@ Outcome run(const std::string& application, const std::string& command_line) {
     return outcome;
 }
 
+// Every channel of `seen` within a few steps of `expected` (0x00BBGGRR).
+bool colour_near(COLORREF seen, uint32_t expected) {
+    for (int shift : {0, 8, 16}) {
+        const int difference = static_cast<int>((seen >> shift) & 0xFF) -
+                               static_cast<int>((expected >> shift) & 0xFF);
+        if (difference > 4 || difference < -4) return false;
+    }
+    return true;
+}
+
+// Letters that the packer cannot shrink much, so a settings block holding
+// them stays long.
+String pseudo_random_text(int length) {
+    String text;
+    uint32_t state = 12345;
+    for (int i = 0; i < length; ++i) {
+        state = state * 1103515245u + 12345u;
+        text.append_char(static_cast<char>('a' + (state >> 16) % 26));
+    }
+    return text;
+}
+
 std::string in_quotes(const std::string& path) { return "\"" + path + "\""; }
 
 class StubOpening : public ::testing::Test {
@@ -192,6 +214,20 @@ TEST_F(StubOpening, DamagedArchivesShowTheirCode) {
         {43, ThroughValid, file([](String& f, int32_t) { store_u16(f.bytes() + 0x3C, 4097); })},
         {44, ThroughValid, file([pe](String& f, int32_t) { store_u16(f.bytes() + pe(f) + 6, 100); })},
         {45, Itself, header_field(20, 0xFFFFFFF0u)},
+        // The section's raw size edited down to one page while the settings
+        // block runs on: the loader maps zeros for the rest, so the block's
+        // checksum fails.
+        {25, Itself, [pe] {
+             ArchiveRecipe r;
+             r.settings.texts[1] = pseudo_random_text(12000);
+             r.damage_file = [pe](String& f, int32_t) {
+                 const int32_t p = pe(f);
+                 const int32_t table = p + 24 + load_u16(f.bytes() + p + 20);
+                 const int32_t n = load_u16(f.bytes() + p + 6);
+                 store_u32(f.bytes() + table + (n - 1) * 40 + 16, 4096);
+             };
+             return r;
+         }()},
     };
     for (Case& c : cases) {
         const std::string path = *dir_ + "damaged-" + std::to_string(c.code) + ".exe";
@@ -201,6 +237,32 @@ TEST_F(StubOpening, DamagedArchivesShowTheirCode) {
         EXPECT_EQ(outcome.dialog.caption, "FATAL ERROR") << c.code;
         EXPECT_EQ(outcome.dialog.joined_text(), kCorruptPrefix + std::to_string(c.code)) << c.code;
         EXPECT_EQ(outcome.exit_code, 1u) << c.code;
+    }
+}
+
+TEST_F(StubOpening, TheArchivesOwnCorruptMessageIsShownWhenItsFormatIsSafe) {
+    // A stub byte changed: code 40 comes after the strings have been read.
+    struct Case {
+        const char* text;
+        std::string expected;
+    } cases[] = {
+        {"Archive damaged (code %d).", "Archive damaged (code 40)."},
+        {"Archive damaged %s (code %d).", kCorruptPrefix + "40"},
+        {"Archive damaged (code %d %d).", kCorruptPrefix + "40"},
+    };
+    for (const Case& c : cases) {
+        ArchiveRecipe recipe;
+        while (recipe.settings.texts.size() < 14) recipe.settings.texts.add("");
+        recipe.settings.string_count = 14;
+        recipe.settings.texts[13] = c.text;
+        recipe.damage_file = [](String& f, int32_t) { f.data()[0x50] ^= 0x20; };
+        const std::string path = *dir_ + "own-message.exe";
+        ASSERT_TRUE(write_file(path, build_archive(*stub_, recipe)));
+        Outcome outcome = run(path, in_quotes(path));
+        ASSERT_TRUE(outcome.box) << c.text;
+        EXPECT_EQ(outcome.dialog.caption, "FATAL ERROR") << c.text;
+        EXPECT_EQ(outcome.dialog.joined_text(), c.expected) << c.text;
+        EXPECT_EQ(outcome.exit_code, 1u);
     }
 }
 
@@ -228,9 +290,19 @@ TEST_F(StubOpening, BackgroundCoversTheScreenInTheArchiveColours) {
         const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
         EXPECT_EQ(area.right - area.left, width);
         EXPECT_EQ(area.bottom - area.top, height);
-        HDC screen = GetDC(nullptr);
-        const COLORREF top = GetPixel(screen, 5, 1), bottom = GetPixel(screen, 5, height - 2);
-        ReleaseDC(nullptr, screen);
+        // The background repaints itself in the archive's colours once the
+        // settings are read, which may be after the box has appeared: read
+        // the screen until the repaint shows or the time is up.
+        COLORREF top = 0, bottom = 0;
+        const DWORD start = GetTickCount();
+        do {
+            HDC screen = GetDC(nullptr);
+            top = GetPixel(screen, 5, 1);
+            bottom = GetPixel(screen, 5, height - 2);
+            ReleaseDC(nullptr, screen);
+            if (colour_near(top, c.top) && colour_near(bottom, c.bottom)) break;
+            Sleep(20);
+        } while (GetTickCount() - start < static_cast<DWORD>(kTimeoutMs));
         // The gradient's ends are within a few steps of the archive's colours.
         for (int shift : {0, 8, 16}) {
             EXPECT_NEAR(static_cast<int>((top >> shift) & 0xFF), static_cast<int>((c.top >> shift) & 0xFF), 4);

@@ -126,6 +126,18 @@ TEST(ArchiveSettings, DamagedFieldsGiveTheirCodes) {
         {"negative data length", [](ArchiveSettings& s) { s.data_lengths[1] = -1; }, kBadDataLength},
         {"empty payload", [](ArchiveSettings& s) { s.payload_length = 0; }, kBadPayloadLength},
         {"blank span prefix", [](ArchiveSettings& s) { s.span_prefix = " \t"; }, kBlankSpanPrefix},
+        // The prefix becomes part of the parts' paths: only a plain file-name
+        // prefix is accepted.
+        {"prefix climbing out", [](ArchiveSettings& s) { s.span_prefix = "..\\..\\x"; },
+         kBlankSpanPrefix},
+        {"prefix with a directory", [](ArchiveSettings& s) { s.span_prefix = "sub/Disk"; },
+         kBlankSpanPrefix},
+        {"prefix with a drive", [](ArchiveSettings& s) { s.span_prefix = "C:Disk"; }, kBlankSpanPrefix},
+        {"prefix rooted", [](ArchiveSettings& s) { s.span_prefix = "\\Disk"; }, kBlankSpanPrefix},
+        {"prefix ..", [](ArchiveSettings& s) { s.span_prefix = ".."; }, kBlankSpanPrefix},
+        {"prefix with a wildcard", [](ArchiveSettings& s) { s.span_prefix = "Dis?"; }, kBlankSpanPrefix},
+        {"prefix with a control byte", [](ArchiveSettings& s) { s.span_prefix = "Di\x01k"; },
+         kBlankSpanPrefix},
         {"no languages", [](ArchiveSettings& s) { s.languages.clear(); s.texts.clear(); }, kNoLanguages},
         {"no strings", [](ArchiveSettings& s) { s.string_count = 0; s.texts.clear(); }, kBadStringCount},
         {"10001 strings", [](ArchiveSettings& s) {
@@ -140,6 +152,13 @@ TEST(ArchiveSettings, DamagedFieldsGiveTheirCodes) {
         s.flags &= ~static_cast<uint32_t>(kFlagUseChecksums);
         c.damage(s);
         EXPECT_EQ(round_trip(s).error, c.code) << c.what;
+    }
+
+    // Plain prefixes are accepted.
+    for (const char* prefix : {"Disk", "Part 2", "a.b", "X"}) {
+        ArchiveSettings plain = sample_settings();
+        plain.span_prefix = prefix;
+        EXPECT_EQ(round_trip(plain).error, 0) << prefix;
     }
 
     // Exactly 10000 strings are accepted.

@@ -304,3 +304,47 @@ TEST_F(FullTarget, AbortWritesNoSummary) {
 
 }  // namespace
 }  // namespace crw::test
+
+namespace crw::test {
+namespace {
+
+// Repeat-build mode: no media-size dialog, no summary, a stretch cut from the
+// payload (so the stub later finds damage), the media size unchanged.
+TEST_F(BuiltArchive, RepeatBuildCutsThePayloadWithoutAsking) {
+    add_file("a.txt", std::string(4000, 'a'));
+    add_file("b.txt", std::string(4000, 'b'));
+    session.record.set_number(Option::CompressionStyle, 0);
+    session.record.media_size = 1457000;
+    environment.repeat_build = true;
+    environment.random_seed = 12345;
+    const builder::BuildResult result = build();
+    EXPECT_EQ(result.outcome, builder::BuildOutcome::Built);
+    EXPECT_EQ(ui.media_dialogs, 0);
+    EXPECT_TRUE(ui.summaries.empty());
+    EXPECT_EQ(session.record.media_size, 1457000u);
+    const ReadBack rb = read_back(read_bytes(output_dir + "Setup.exe"), win(output_dir) + "\\");
+    // The records no longer add up to the payload the settings describe.
+    const int64_t whole = 2 * (6 + 4 + 4 + 4 + 24 + 1) + 8000;
+    EXPECT_LT(rb.settings.payload_length, whole);
+    EXPECT_GE(rb.settings.payload_length, whole / 2);
+    EXPECT_FALSE(rb.ok);
+
+    // Cancelling the gathering stops this build only; cancelling the packing
+    // ends the series: the flag is cleared.
+    RecordingBuildUi gathering;
+    gathering.cancel_at_update = 1;
+    gathering.abort_answers = {true};
+    EXPECT_EQ(builder::build_archive(session, gathering, environment).outcome, builder::BuildOutcome::Cancelled);
+    EXPECT_TRUE(environment.repeat_build);
+    add_file("c.bin", std::string(3'000'000, 'c'));
+    session.record.set_number(Option::CompressionStyle, 3);
+    RecordingBuildUi packing;
+    packing.cancel_at_update = 4;  // three files gathered, then the first packing update
+    packing.abort_answers = {true};
+    EXPECT_EQ(builder::build_archive(session, packing, environment).outcome, builder::BuildOutcome::Cancelled);
+    EXPECT_EQ(packing.abort_questions, 1);
+    EXPECT_FALSE(environment.repeat_build);
+}
+
+}  // namespace
+}  // namespace crw::test

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -134,8 +138,46 @@ TEST(Decoder, HeaderLengthOnlySizesTheBuffer) {
     EXPECT_EQ(decode(neg), "k");
 }
 
-TEST(Decoder, HugeUnpackedLengthIsFatal) {
+TEST(Decoder, LengthsBeyondTheStringLimitAreAFailedDecode) {
+    // Damaged lengths take the path of any failed decode, never a fatal or
+    // internal error.
     crw::set_fatal_mode(crw::FatalMode::Throw);
-    Bytes s = {0xA1, 0x2B, 0xC7, 0x9E, 0x01, 0x00, 0x00, 0x40, 0x41, 'k'};
-    EXPECT_THROW(decode(s), crw::FatalErrorException);
+    for (uint32_t declared : {0x3FFFFFE9u, 0x40000000u, 0x40000001u, 0x40000400u, 0x7FFFFFFFu}) {
+        Bytes s = {0xA1, 0x2B, 0xC7, 0x9E, static_cast<uint8_t>(declared),
+                   static_cast<uint8_t>(declared >> 8), static_cast<uint8_t>(declared >> 16),
+                   static_cast<uint8_t>(declared >> 24), 0x41, 'k'};
+        std::string out;
+        EXPECT_NO_THROW(out = decode(s)) << std::hex << declared;
+        // Up to the limit the header only sizes the buffer.
+        EXPECT_EQ(out, declared <= 0x40000000u ? "k" : "<refused>") << std::hex << declared;
+    }
+}
+
+TEST(Decoder, TheFirstReservationIsBoundedByWhatTheTokensCanProduce) {
+    // Streams that declare about 1 GB but hold a few tokens, decoded with
+    // the address space limited to 256 MB more than the process uses: a
+    // reservation from the header alone would run out of memory (fatal).
+    crw::set_fatal_mode(crw::FatalMode::Throw);
+    struct Case {
+        Bytes stream;
+        std::string expected;
+    } cases[] = {
+        {{0xA1, 0x2B, 0xC7, 0x9E, 0xE8, 0xFF, 0xFF, 0x3F}, ""},
+        {{0xA1, 0x2B, 0xC7, 0x9E, 0xE8, 0xFF, 0xFF, 0x3F, 0x43, 'a', 'b', 'c'}, "abc"},
+        {{0xA1, 0x2B, 0xC7, 0x9E, 0x00, 0x00, 0x00, 0x40, 0x20, 'z'}, std::string(35, 'z')},
+    };
+    rlimit old_limit;
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &old_limit), 0);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    ASSERT_GT(pages, 0);
+    rlimit limit = old_limit;
+    limit.rlim_cur = static_cast<rlim_t>(pages) * sysconf(_SC_PAGESIZE) + (256u << 20);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_NO_THROW(out = decode(c.stream)) << c.expected;
+        EXPECT_EQ(out, c.expected);
+    }
+    setrlimit(RLIMIT_AS, &old_limit);
 }

@@ -230,6 +230,15 @@ TEST_F(EditorProjectTest, OpenFailuresGiveTheirMessages) {
         EXPECT_EQ(ui.errors, (std::vector<std::string>{std::string(c.message) + c.file.c_str()}));
         EXPECT_FALSE(ed.project_open());
     }
+    // A changed project stays open and unasked when the file is refused.
+    ASSERT_TRUE(ed.new_project());
+    ed.add_language("Kept");
+    for (const Case& c : cases) {
+        EXPECT_FALSE(ed.open_project_file(c.file));
+        EXPECT_TRUE(ed.project_open());
+        EXPECT_EQ(catalogue.language_count(), 1);
+    }
+    EXPECT_TRUE(ui.questions.empty());
 }
 
 TEST_F(EditorProjectTest, OpeningReplacesTheTranslationsOfTheProjectBefore) {

@@ -95,7 +95,8 @@ protected:
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
     String folder() const { return folder_.string().c_str(); }
-    String path(const char* name) const { return (folder_ / name).string().c_str(); }
+    // Built like the editor builds paths (a backslash before the name).
+    String path(const char* name) const { return join(folder(), name); }
     std::string read(const String& file) const {
         String content;
         if (!read_whole_file(file, content)) return "<missing>";

@@ -332,6 +332,43 @@ TEST_F(InspectorTest, DamagedArchivesGiveTheStubsCodes) {
     }
 }
 
+TEST_F(InspectorTest, ReadsTheSectionAsTheLoaderMapsIt) {
+    // The loader maps the raw size rounded up to the file alignment (0x200
+    // here) from the file and zeros up to the virtual size. A settings block
+    // that runs past the raw bytes therefore reads on in zeros, and its
+    // checksum fails (25), as in the stub; the section is not cut short (22).
+    const int32_t krat_entry = crw::testing::kTestPeOffset + 24 + 0xF0 + 4 * 40;
+    ArchiveSettings s = full_settings();
+    String long_text;
+    uint32_t state = 1;
+    for (int i = 0; i < 3000; ++i) {  // letters the packer cannot shrink much
+        state = state * 1103515245u + 12345u;
+        long_text.append_char(static_cast<char>('a' + (state >> 16) % 26));
+    }
+    s.texts[0] = long_text;
+    struct Case {
+        const char* what;
+        uint32_t raw_size;
+        int32_t cut_to;  // file length after the stub; 0 keeps the file whole
+    } cases[] = {
+        {"raw size edited to one unit", 0x200, 0},
+        {"raw size edited to 0x300 (loads 0x400)", 0x300, 0},
+        {"file cut, raw size adjusted to fit", 0x400, 0x400},
+    };
+    for (const Case& c : cases) {
+        build(s, full_records(), true);
+        ASSERT_GT(settings_length_, 0x500) << "the settings block must run past the raw bytes";
+        damage([&](uint8_t* p) { store_u32(p + krat_entry + 16, c.raw_size); });
+        if (c.cut_to) {
+            String bytes;
+            ASSERT_TRUE(read_whole_file(target_, bytes));
+            ASSERT_TRUE(write_whole_file(target_, bytes.substr(0, kStubLength + c.cut_to)));
+        }
+        const Inspection result = inspect_archive(target_);
+        EXPECT_EQ(result.corrupt_code, 25) << c.what << "\n" << result.listing.c_str();
+    }
+}
+
 TEST_F(InspectorTest, FailuresWithoutACode) {
     EXPECT_EQ(inspect_archive(dir_ + "none.exe").exit_code, crw::inspector::kExitCannotOpen);
     build(full_settings(), full_records(), true);

@@ -393,6 +393,73 @@ TEST_F(IntegrationInstall, LogOnlyWhenAskedOrSomethingHappened) {
               String::kNotFound);
 }
 
+TEST_F(IntegrationInstall, BackgroundBitmapSavedForTheUninstaller) {
+    StubState& state = stub_state();
+    // A 1x1 bitmap, 24 bits per pixel: 40-byte header, one padded pixel row.
+    String dib;
+    const uint8_t header[40] = {40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0};
+    dib.append(reinterpret_cast<const char*>(header), 40);
+    dib.append("\x10\x20\x30\x00", 4);
+    state.background_bitmap = dib;
+    const String path = join(dir_, kUninstallerBitmapName);
+
+    save_uninstaller_bitmap();  // without UninstallUseBitmap: nothing
+    EXPECT_FALSE(file_exists(path));
+
+    state.flags |= archive::kFlagUninstallUseBitmap;
+    save_uninstaller_bitmap();
+    const String saved = file_text(path);
+    ASSERT_EQ(saved.length(), 14 + dib.length());
+    EXPECT_EQ(saved.substr(0, 2), String("BM"));
+    EXPECT_TRUE(saved.substr(14) == dib);
+    EXPECT_STREQ(uninstall_list_text().c_str(), (path + "\r\n").c_str());
+}
+
+TEST_F(IntegrationInstall, SuccessBoxWhenNothingFailed) {
+    StubState& state = stub_state();
+    state.automatic = false;
+    MessageBoxAnswer answer("Installation complete", IDOK);
+    report_installation_result();
+    ASSERT_TRUE(answer.finish());
+    EXPECT_STREQ(answer.text().c_str(), (product_ + " is installed.").c_str());
+    EXPECT_FALSE(file_exists(join(dir_, kInstallLogName)));
+}
+
+TEST_F(IntegrationInstall, PartialSuccessOffersTheLogWhichSaysWhy) {
+    StubState& state = stub_state();
+    state.automatic = false;
+    // Product keys that cannot be created make the installation partial.
+    String too_long = "Keldane Tests\\";
+    for (int i = 0; i < 300; ++i) too_long += 'k';
+    state.registry_path = too_long;
+    create_product_keys();
+    const String log_path = join(dir_, kInstallLogName);
+    {
+        MessageBoxAnswer answer("Partial success", IDNO);
+        report_installation_result();
+        ASSERT_TRUE(answer.finish());
+        EXPECT_STREQ(answer.text().c_str(), ("Some parts failed; see " + log_path + ".  View the log?").c_str());
+    }
+    EXPECT_NE(file_text(log_path).find("Error creating registry keys:\r\n" + too_long), String::kNotFound);
+
+    // Yes opens the log in its viewer. A fresh Wine prefix has no viewer for
+    // ".log" files, as a Windows machine does: the test gives it Notepad's.
+    const bool had_association = registry_key_exists("HKEY_CLASSES_ROOT\\.log");
+    if (!had_association && open_key("HKEY_CLASSES_ROOT\\.log")) {
+        write_text("", "txtfile");
+        close_key();
+    }
+    delete_file(log_path);
+    {
+        MessageBoxAnswer answer("Partial success", IDYES);
+        report_installation_result();
+        ASSERT_TRUE(answer.finish());
+    }
+    EXPECT_TRUE(file_exists(log_path));
+    EXPECT_TRUE(close_window_titled("Install.LOG", 20000));
+    if (!had_association) delete_key("HKEY_CLASSES_ROOT\\.log");
+}
+
 TEST_F(IntegrationInstall, CompletionInItsOrder) {
     StubState& state = stub_state();
     state.flags |= archive::kFlagAddToPath;

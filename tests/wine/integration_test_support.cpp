@@ -141,4 +141,100 @@ String file_text(const String& path) {
     return text;
 }
 
+MessageBoxAnswer::MessageBoxAnswer(const char* caption, int button) : caption_(caption), button_(button) {
+    thread_ = CreateThread(nullptr, 0, &MessageBoxAnswer::run, this, 0, nullptr);
+}
+
+MessageBoxAnswer::~MessageBoxAnswer() { finish(); }
+
+bool MessageBoxAnswer::finish() {
+    if (thread_) {
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(thread_);
+        thread_ = nullptr;
+    }
+    return answered_;
+}
+
+namespace {
+
+struct BoxSearch {
+    const char* caption;
+    HWND found;
+};
+
+BOOL CALLBACK find_box(HWND window, LPARAM data) {
+    BoxSearch* search = reinterpret_cast<BoxSearch*>(data);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char name[64] = {0};
+    char title[512] = {0};
+    GetClassNameA(window, name, sizeof name);
+    GetWindowTextA(window, title, sizeof title);
+    if (process == GetCurrentProcessId() && lstrcmpA(name, "#32770") == 0 && lstrcmpA(title, search->caption) == 0 &&
+        IsWindowVisible(window)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+DWORD WINAPI MessageBoxAnswer::run(void* self_pointer) {
+    MessageBoxAnswer* self = static_cast<MessageBoxAnswer*>(self_pointer);
+    for (int tries = 0; tries < 3000; ++tries) {  // up to 30 s
+        BoxSearch search{self->caption_.c_str(), nullptr};
+        EnumWindows(find_box, reinterpret_cast<LPARAM>(&search));
+        if (search.found) {
+            char text[2048] = {0};
+            GetDlgItemTextA(search.found, 0xFFFF, text, sizeof text);  // the message's static control
+            self->text_ = text;
+            Sleep(100);
+            HWND button = GetDlgItem(search.found, self->button_);
+            if (button) {
+                SendMessageA(button, BM_CLICK, 0, 0);
+                self->answered_ = true;
+            }
+            return 0;
+        }
+        Sleep(10);
+    }
+    return 0;
+}
+
+namespace {
+
+struct TitleSearch {
+    const char* part;
+    HWND found;
+};
+
+BOOL CALLBACK find_title(HWND window, LPARAM data) {
+    TitleSearch* search = reinterpret_cast<TitleSearch*>(data);
+    char title[512] = {0};
+    GetWindowTextA(window, title, sizeof title);
+    if (String(title).find(search->part, 0, false) != String::kNotFound && IsWindowVisible(window)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+bool close_window_titled(const char* part, DWORD ms) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < ms) {
+        TitleSearch search{part, nullptr};
+        EnumWindows(find_title, reinterpret_cast<LPARAM>(&search));
+        if (search.found) {
+            PostMessageA(search.found, WM_CLOSE, 0, 0);
+            return true;
+        }
+        Sleep(50);
+    }
+    return false;
+}
+
 }  // namespace crw::stub::testing

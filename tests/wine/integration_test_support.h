@@ -38,4 +38,28 @@ bool registry_key_exists(const String& key);
 
 String file_text(const String& path);
 
+// Answers one message box of this process from a second thread, as a person
+// would: waits for a dialogue window with the caption, keeps its text and
+// presses the button with the given identifier (IDYES, IDNO, IDOK...).
+class MessageBoxAnswer {
+public:
+    MessageBoxAnswer(const char* caption, int button);
+    ~MessageBoxAnswer();
+    // Waits for the answering thread; true when a box was found and answered.
+    bool finish();
+    const String& text() const { return text_; }
+
+private:
+    static DWORD WINAPI run(void* self);
+    String caption_;
+    int button_;
+    String text_;
+    bool answered_ = false;
+    HANDLE thread_ = nullptr;
+};
+
+// Waits up to `ms` for a top-level window whose title holds `part`; closes
+// it and answers true when one appeared.
+bool close_window_titled(const char* part, DWORD ms);
+
 }  // namespace crw::stub::testing

@@ -1,11 +1,11 @@
 #include "tools/inspector/archive_inspection.h"
 
-#include "archive/archive_reader.h"
+#include "archive/archive_opening.h"
+#include "archive/payload.h"
 #include "archive/archive_settings.h"
 #include "archive/file_records.h"
 #include "archive/file_source.h"
 #include "archive/spanning.h"
-#include "codec/decoder.h"
 #include "core/checksum.h"
 
 namespace crw::inspector {
@@ -153,8 +153,7 @@ public:
 
 private:
     void list_settings(const ArchiveSettings& s, uint32_t key, uint32_t decoded_sum);
-    bool read_payload(const String& path, const ArchiveSettings& s, const String& section,
-                      const ArchiveHeader& header, String& payload);
+    bool read_payload(const String& path, const OpenedArchive& opened, String& payload);
     bool list_records(const ArchiveSettings& s, const String& payload);
 
     Inspection& out_;
@@ -167,8 +166,13 @@ bool Inspector::run(const String& path) {
     line(String::format("Archive %s (%lld bytes)", path.c_str(),
                         static_cast<long long>(file.size())));
 
-    SectionLocation where;
-    if (!check(find_archive_section(file, where))) return false;
+    // The section as the loader would map it, read by the stub's own
+    // opening routine.
+    FileSectionMapper mapper(file);
+    OpenedArchive opened;
+    const OpenResult result = open_archive(file, mapper, opened);
+    if (!opened.section_found) return check(result);
+    const SectionLocation& where = opened.location;
     line("Section");
     field("PE header offset", String::format("0x%X", where.pe_offset));
     field("section count", String::format("%d (.krat is entry %d)", where.section_count,
@@ -177,40 +181,25 @@ bool Inspector::run(const String& path) {
     field("virtual size", String::format("%u", where.virtual_size));
     field("raw offset", String::format("%u", where.raw_offset));
     field("raw size", String::format("%u", where.raw_size));
+    field("mapped size", String::format("%lld (%lld from the file)",
+                                        static_cast<long long>(opened.section.size),
+                                        static_cast<long long>(opened.section.loaded)));
 
-    // The stub reads the section as mapped; the file holds the same bytes.
-    int64_t section_size = file.size() - where.raw_offset;
-    if (section_size > where.raw_size) section_size = where.raw_size;
-    if (section_size > String::kMaxLength) section_size = String::kMaxLength;
-    String section;
-    section.set_length(static_cast<int32_t>(section_size));
-    if (!file.read_at(where.raw_offset, section.data(), section_size)) return corrupt(kSectionSeekFailed);
-
-    ArchiveHeader header;
-    const OpenResult header_result = read_archive_header(section.bytes(), section_size, header);
+    const ArchiveHeader& header = opened.header;
     line("Header");
     field("magic", String::format("%u", header.magic));
     field("version", String::format("%u", header.version));
-    if (!check(header_result)) return false;
+    if (!opened.header_valid) return check(result);
     field("settings length", String::format("%d", header.settings_length));
     field("settings key", String::format("0x%08X", header.settings_key));
     field("first-part length", String::format("%d", header.content_length));
 
-    SettingsReadResult read = read_settings_block(section.bytes() + kHeaderSize,
-                                                  header.settings_length, header.settings_key);
-    // The decoded block's checksum, for the listing (the reader checks it
-    // only with UseChecksums, as the stub does).
-    String decoded(reinterpret_cast<const char*>(section.bytes() + kHeaderSize),
-                   header.settings_length);
-    scramble_settings(decoded, header.settings_key);
-    decompress_string(decoded);
-    list_settings(read.settings, header.settings_key, decoded.checksum());
-    if (read.error) return corrupt(read.error);
-    const ArchiveSettings& s = read.settings;
-    const bool verify = (s.flags & kFlagUseChecksums) != 0;
+    list_settings(opened.read.settings, header.settings_key, opened.read.decoded_checksum);
+    if (!check(result)) return false;
+    const ArchiveSettings& s = opened.read.settings;
 
     String image;
-    const OpenResult stub = build_uninstaller_image(file, where, verify, header.stub_checksum, image);
+    const OpenResult stub = prepare_uninstaller_image(file, opened, image);
     if (stub.status == OpenStatus::Ok) {
         line("Stub");
         field("length", String::format("%u", where.raw_offset));
@@ -222,7 +211,7 @@ bool Inspector::run(const String& path) {
     if (!check(stub)) return false;
 
     String payload;
-    if (!read_payload(path, s, section, header, payload)) return false;
+    if (!read_payload(path, opened, payload)) return false;
     return list_records(s, payload);
 }
 
@@ -265,39 +254,28 @@ void Inspector::list_settings(const ArchiveSettings& s, uint32_t key, uint32_t d
     field("string count", String::format("%d", s.string_count));
 }
 
-bool Inspector::read_payload(const String& path, const ArchiveSettings& s, const String& section,
-                             const ArchiveHeader& header, String& payload) {
-    const int64_t start = kHeaderSize + static_cast<int64_t>(header.settings_length);
-    int64_t held = header.content_length - start;
-    if (held < 0) held = 0;
-    if (held > section.length() - start) held = section.length() - start;
+bool Inspector::read_payload(const String& path, const OpenedArchive& opened, String& payload) {
+    const ArchiveSettings& s = opened.read.settings;
+    FilePayloadParts parts;
+    const PayloadResult result = gather_payload(opened, directory_part(path), parts, payload);
     line("Payload");
-    field("held in this file", String::format("%lld", static_cast<long long>(held)));
-    if (held >= s.payload_length) {
-        payload.assign(section.data() + start, s.payload_length);
-    } else {
-        const JoinResult joined = join_payload(section.bytes() + start, held, directory_part(path),
-                                               s.span_prefix, s.payload_length, payload);
-        switch (joined.status) {
-            case JoinStatus::Ok: break;
-            case JoinStatus::MissingPart:
-                return fail(kExitMissingPart, String::format("The continuation file \"%s\" is missing.",
-                                                             joined.part_path.c_str()));
-            case JoinStatus::EmptyPart:
-                return fail(kExitEmptyPart,
-                            String::format("The file \"%s\" is empty.", joined.part_path.c_str()));
-            case JoinStatus::UnreadablePart: return corrupt(kPartUnreadable);
-            case JoinStatus::LengthMismatch: return corrupt(kJoinedLengthMismatch);
-        }
-        field("files", String::format("%d", joined.parts));
+    field("held in this file", String::format("%lld", static_cast<long long>(result.held)));
+    if (result.files > 1) field("files", String::format("%d", result.files));
+    switch (result.status) {
+        case PayloadStatus::Ok: break;
+        case PayloadStatus::MissingPart:
+            return fail(kExitMissingPart, String::format("The continuation file \"%s\" is missing.",
+                                                         result.part_path.c_str()));
+        case PayloadStatus::EmptyPart:
+            return fail(kExitEmptyPart,
+                        String::format("The file \"%s\" is empty.", result.part_path.c_str()));
+        case PayloadStatus::Corrupt:
+            if (result.code == kPayloadChecksum || result.code == kPayloadDecode)
+                field("checksum", checksum_text(s.payload_checksum, result.stored_checksum));
+            return corrupt(result.code);
     }
-    field("checksum", checksum_text(s.payload_checksum, payload.checksum()));
-    if (payload.checksum() != s.payload_checksum) return corrupt(kPayloadChecksum);
-    if (s.flags & kFlagPacked) {
-        // Not a packed stream, or one that fails to decode: the stub's 60.
-        if (!decompress_string(payload)) return corrupt(kPayloadDecode);
-        field("unpacked length", String::format("%d", payload.length()));
-    }
+    field("checksum", checksum_text(s.payload_checksum, result.stored_checksum));
+    if (s.flags & kFlagPacked) field("unpacked length", String::format("%d", payload.length()));
     return true;
 }
 
