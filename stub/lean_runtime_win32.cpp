@@ -93,12 +93,21 @@ extern "C" double __cdecl __mingw_strtod(const char* text, char** end) { return 
 // remember (the C runtime's own table is not linked).
 extern "C" int __cdecl atexit(void (__cdecl*)(void)) { return 0; }
 
+// Constructors of objects at namespace scope, listed by the linker between a
+// -1 and a 0 entry; the C runtime's start-up code would call them last to
+// first.
+extern "C" void (*__CTOR_LIST__[])();
+
 // The program's entry point, in place of the C runtime's start-up code: the
-// stub has no global constructors or destructors, uses no thread-local data
-// and always leaves through ExitProcess, so all that is left to do is to hand
-// WinMain the command tail (the command line after the program's name and
-// the blanks that follow it) and the start-up window state.
+// stub uses no thread-local data and always leaves through ExitProcess, so
+// all that is left to do is to run the constructors and hand WinMain the
+// command tail (the command line after the program's name and the blanks
+// that follow it) and the start-up window state.
 extern "C" void crx_start() {
+    int constructors = 0;
+    while (__CTOR_LIST__[constructors + 1]) ++constructors;
+    for (int i = constructors; i >= 1; --i) __CTOR_LIST__[i]();
+
     const char* tail = GetCommandLineA();
     bool quoted = false;
     while (*tail && (quoted || static_cast<unsigned char>(*tail) > ' ')) {
