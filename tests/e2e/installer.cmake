@@ -17,3 +17,6 @@ foreach(group InstallerFlow.Interactive* InstallerFlow.Automatic* InstallerFlow.
     FIXTURES_REQUIRED wine_harness
     ENVIRONMENT "CRW_HARNESS_DIR=${CRW_HARNESS_DIR};CRW_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endforeach()
+# The background check reads pixels of the screen, which another test's
+# window could cover.
+set_tests_properties(installer_e2e_InstallerFlow_Background_ PROPERTIES RUN_SERIAL TRUE)
