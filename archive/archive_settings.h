@@ -7,6 +7,10 @@
 #include "core/containers.h"
 #include "core/string.h"
 
+namespace crw {
+class ByteCursor;
+}
+
 namespace crw::archive {
 
 // Serialised as six signed 32-bit integers; month 0 means "no date".
@@ -20,6 +24,10 @@ struct DateTimeRecord {
     bool operator==(const DateTimeRecord&) const = default;
 };
 constexpr int kDateTimeRecordSize = 24;
+
+// Reads one date-time record (the settings' stub date, a file record's
+// date); past the end of the data the fields read as zero.
+DateTimeRecord read_date_time_record(ByteCursor& in);
 
 enum Batch { kBatchPreInstall, kBatchPostInstall, kBatchInstallerExit, kBatchPreUninstall,
              kBatchPostUninstall };
