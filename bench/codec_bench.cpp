@@ -1,9 +1,11 @@
 // The codec benchmark: for each corpus file and in total, the packed size,
 // compress and decompress speed of our packed stream at styles 1-5 next to
 // zlib, LZ4, zstd and memcpy, all measured in this one run; first the peak
-// memory of a style-5 pack of the whole corpus.
+// memory of a style-5 pack of the whole corpus; last the stub's size beside
+// a peer installer's stubs.
 //
-//   crw_codec_bench CORPUS_FOLDER [CODEC_NAME_PREFIX...]
+//   crw_codec_bench CORPUS_FOLDER [--stub=CRX-P.EXE] [--peer-stubs=FOLDER]
+//                   [CODEC_NAME_PREFIX...]
 //
 // Speeds are the best of several runs in CPU time of this thread, which
 // other work on a busy machine disturbs less than the clock (MB = 2^20 bytes
@@ -21,6 +23,7 @@
 #include "bench_codecs.h"
 #include "bench_corpus.h"
 #include "bench_memory.h"
+#include "bench_stub_size.h"
 
 namespace {
 
@@ -89,14 +92,23 @@ bool selected(const std::string& name, const std::vector<std::string>& prefixes)
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: crw_codec_bench CORPUS_FOLDER [CODEC_NAME_PREFIX...]\n");
+        std::fprintf(stderr,
+                     "usage: crw_codec_bench CORPUS_FOLDER [--stub=CRX-P.EXE] [--peer-stubs=FOLDER] "
+                     "[CODEC_NAME_PREFIX...]\n");
         return 1;
     }
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
     std::vector<CorpusFile> files;
     if (!load_corpus(argv[1], files)) return 1;
-    std::vector<std::string> prefixes(argv + 2, argv + argc);
+    std::vector<std::string> prefixes;
+    std::string stub, peer_stubs;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--stub=", 0) == 0) stub = arg.substr(7);
+        else if (arg.rfind("--peer-stubs=", 0) == 0) peer_stubs = arg.substr(13);
+        else prefixes.push_back(arg);
+    }
     // First, while freed memory cannot yet hide the pack's own growth.
     const bool memory_report = selected("crw style 5", prefixes);
     if (memory_report) report_style5_memory(files);
@@ -123,5 +135,6 @@ int main(int argc, char** argv) {
     }
     print_header("TOTAL, " + std::to_string(files.size()) + " files", total_bytes);
     for (size_t i = 0; i < codecs.size(); ++i) print_row(codecs[i].name, total_bytes, totals[i]);
+    if (!stub.empty() || !peer_stubs.empty()) report_stub_sizes(stub, peer_stubs);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "core/fatal.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace crw {
@@ -16,9 +17,11 @@ void* owner = nullptr;
 char caption[256] = "FATAL ERROR";
 }  // namespace
 
+#if defined(__cpp_exceptions)
 FatalErrorException::FatalErrorException(const char* text) {
     std::snprintf(text_, sizeof text_, "%s", text);
 }
+#endif
 
 void set_fatal_caption(const char* text) { std::snprintf(caption, sizeof caption, "%s", text); }
 void set_fatal_mode(FatalMode m) { mode = m; }
@@ -32,7 +35,13 @@ void add_fatal_hook(FatalHook hook) {
 void fatal_error_v(const char* format, va_list args) {
     char message[kMessageSize];
     std::vsnprintf(message, sizeof message, format, args);
+#if defined(__cpp_exceptions)
     if (handling || mode == FatalMode::Throw) throw FatalErrorException(message);
+#else
+    // Built without exceptions (the stub): a nested error is not shown and
+    // ends the process with the same exit code.
+    if (handling) std::_Exit(1);
+#endif
     handling = true;
     for (int i = 0; i < hook_count; ++i) hooks[i]();
     show_fatal_and_exit(caption, message, owner);

@@ -65,10 +65,6 @@ constexpr bool table_in_enum_order() {
 }
 static_assert(table_in_enum_order(), "option rows must follow the Option order");
 
-constexpr const char* kCompressionStyles[kCompressionStyleCount] = {
-    "No compression", "Very small memory", "Small memory", "Normal", "Large memory", "Very large memory",
-};
-
 }  // namespace
 
 const OptionSpec& option_spec(Option id) { return kOptions[static_cast<int32_t>(id)]; }
@@ -80,9 +76,5 @@ const OptionSpec* find_option(const char* name) {
 }
 
 bool is_text_kind(OptionKind kind) { return kind == OptionKind::Text || kind == OptionKind::Lines; }
-
-const char* compression_style_name(int32_t style) {
-    return style >= 0 && style < kCompressionStyleCount ? kCompressionStyles[style] : "";
-}
 
 }  // namespace crw

@@ -85,9 +85,9 @@ bool is_text_kind(OptionKind kind);
 // Longest ControlPanelName the Uninstall folder accepts.
 inline constexpr int32_t kControlPanelNameMax = 200;
 
-// CompressionStyle choices, index = stored value.
+// CompressionStyle choices, index = stored value; their names are the
+// encoder's (compression_style_name in codec/encoder.h).
 inline constexpr int32_t kCompressionStyleCount = 6;
-const char* compression_style_name(int32_t style);
 
 // Colours as stored (0x00BBGGRR).
 inline constexpr uint32_t kColourWhite = 0xFFFFFF;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the codec benchmark: our packed stream at styles 1-5 beside zlib, LZ4,
 # zstd and memcpy on the benchmark corpus, then the peak memory of a style-5
-# pack. Builds it natively (Release) in build/bench first, and makes the
+# pack, and last the 32-bit stub's size beside the stubs of Debian's nsis
+# package. Builds it natively (Release) in build/bench first (and the stub in
+# build/win32 when the MinGW compiler is there), and makes the
 # corpus in corpus/ when it is missing (that downloads Debian packages and
 # needs root or sudo). Extra arguments pick codecs by name prefix, e.g.
 #   scripts/bench.sh "crw style 3" zlib lz4
@@ -22,4 +24,11 @@ fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target crw_codec_bench -j2
-"$build/bin/crw_codec_bench" "$corpus/files" "$@"
+
+stub=$root/build/win32/bin/CRX-P.EXE
+if command -v i686-w64-mingw32-g++-posix >/dev/null; then
+  cmake -S "$root" -B "$root/build/win32" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-i686.cmake" >/dev/null
+  cmake --build "$root/build/win32" --target CRX-P -j2 >/dev/null
+fi
+"$build/bin/crw_codec_bench" "$corpus/files" --stub="$stub" --peer-stubs=/usr/share/nsis/Stubs "$@"

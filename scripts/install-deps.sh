@@ -11,6 +11,9 @@ PACKAGES=(
   clang-14 libfuzzer-14-dev
   python3-pefile imagemagick
   liblz4-dev libzstd-dev zlib1g-dev liblzma-dev
+  fonts-dejavu-core  # a real TrueType font for the installer's font test
+  libhivex-dev libwin-hivex-perl osslsigncode openssl
+  nsis
 )
 
 missing=()

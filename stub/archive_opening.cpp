@@ -7,10 +7,10 @@
 #include "stub/background_window.h"
 #include "stub/command_line.h"
 #include "stub/install_dir.h"
+#include "stub/special_folders.h"
 #include "stub/stub_messages.h"
 #include "stub/stub_state.h"
 #include "stub/win32_file_source.h"
-#include "stub/windows_dirs.h"
 
 namespace crw::stub {
 namespace {
@@ -71,8 +71,8 @@ void apply_settings(StubState& state, archive::ArchiveSettings& s) {
     state.company = s.company;
     if (state.product_name.empty()) state.product_name = s.product;
     state.start_menu = resolve_start_menu(s.start_menu, s.company, s.product);
-    state.install_dir =
-        resolve_install_dir(s.install_dir, s.product, windows_directory(), program_files_directory());
+    state.install_dir = resolve_install_dir(s.install_dir, s.product, special_folder(SpecialFolder::Windows),
+                                            special_folder(SpecialFolder::ProgramFiles));
     state.product_version = s.version;
     state.registry_path = s.registry_path;
     state.licence = s.licence;

@@ -1,6 +1,7 @@
 #include "stub/background_window.h"
 
 #include "core/fatal.h"
+#include "stub/dib_bitmap_draw.h"
 #include "stub/gradient_bands.h"
 #include "stub/stub_state.h"
 
@@ -66,7 +67,9 @@ void on_erase_background(HWND window, HDC dc) {
     const StubState& state = stub_state();
     RECT client;
     GetClientRect(window, &client);
-    if (state.one_colour) {
+    if (!state.background_bitmap.empty() && draw_bitmap(state.background_bitmap, dc, client)) {
+        return;
+    } else if (state.one_colour) {
         fill(dc, client, state.top_colour);
     } else {
         paint_gradient(dc, client, state.top_colour, state.bottom_colour);

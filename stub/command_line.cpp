@@ -69,6 +69,8 @@ CommandLine parse_command_line(const String& tail) {
         if (rest.empty()) continue;
         if (rest.equals("A", false)) {
             result.automatic = true;
+        } else if (rest.equals("E", false)) {
+            result.report_outcome = true;
         } else if (starts_with_nocase(rest, "D:")) {
             result.directory_override = unquote(rest.substr(2));
         } else if (starts_with_nocase(rest, "N:")) {

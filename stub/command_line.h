@@ -1,4 +1,4 @@
-// The stub's command line: [/a] [/d:<dir>] [/n:<name>] [/u:<name>].
+// The stub's command line: [/a] [/d:<dir>] [/n:<name>] [/u:<name>] [/e].
 #pragma once
 #include "core/string.h"
 
@@ -13,6 +13,7 @@ enum class CommandLineError {
 struct CommandLine {
     bool automatic = false;
     bool uninstall = false;
+    bool report_outcome = false;  // /e: the exit code tells the outcome
     String directory_override;
     String product_name;
     CommandLineError error = CommandLineError::None;
@@ -20,6 +21,20 @@ struct CommandLine {
 };
 
 constexpr int kMaxAtoms = 19;
+
+// How an installation ended, for scripts that start the stub with /e.
+// Without /e the exit code is 1 on every path, as callers have always seen.
+enum class Outcome {
+    Completed = 0,
+    CompletedWithProblems = 2,  // some files or steps failed; see Install.LOG
+    Cancelled = 3,              // the user refused or aborted
+    NotInstallable = 4,         // damaged archive, fatal error, refused by a check
+};
+inline constexpr int kPlainExitCode = 1;
+
+inline int exit_code_for(Outcome outcome, bool report_outcome) {
+    return report_outcome ? static_cast<int>(outcome) : kPlainExitCode;
+}
 
 // Splits the tail into atoms (blanks, CR, LF and tab separate them; a double
 // quote starts a quoted run up to the next single quote, in which two quotes

@@ -1,5 +1,5 @@
 // CRX-P: the self-extracting installer and uninstaller. Every path ends
-// through exit_stub with exit code 1.
+// through exit_stub: exit code 1, or with /e the code of the outcome.
 #include <windows.h>
 
 #include "core/fatal.h"
@@ -7,8 +7,10 @@
 #include "stub/archive_opening.h"
 #include "stub/background_window.h"
 #include "stub/command_line.h"
+#include "stub/installation.h"
 #include "stub/stub_messages.h"
 #include "stub/stub_state.h"
+#include "stub/uninstallation.h"
 
 namespace crw::stub {
 namespace {
@@ -33,11 +35,10 @@ void apply_command_line(StubState& state, const String& tail) {
     state.automatic = line.automatic;
     state.directory_override = line.directory_override;
     state.product_name = line.product_name;
+    state.report_outcome = line.report_outcome;
     if (line.uninstall) {
         if (state.product_name.empty()) usage_error("Product name required");
-        // Uninstallation arrives with the uninstaller; until then the stub
-        // ends here, having changed nothing.
-        exit_stub();
+        uninstall_product();
     }
 }
 
@@ -57,9 +58,7 @@ void apply_command_line(StubState& state, const String& tail) {
 
     apply_command_line(state, command_tail);
     open_archive();
-    // The installation dialogues continue from here once they exist; a
-    // valid archive currently ends quietly after everything has been read.
-    exit_stub();
+    run_installation();
 }
 
 }  // namespace

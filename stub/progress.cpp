@@ -62,12 +62,14 @@ void hold_status(uint32_t ms) {
 }
 
 void confirm_abort() {
-    const StubState& state = stub_state();
+    StubState& state = stub_state();
     HWND owner = state.progress_dialog ? state.progress_dialog : state.background_window;
     const String text = interface_string(text::kAbortInstallationQuestion);
     const String caption = interface_string(text::kWarningTitle);
-    if (MessageBoxA(owner, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES)
+    if (MessageBoxA(owner, text.c_str(), caption.c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        stub_state().outcome = Outcome::Cancelled;
         exit_stub();
+    }
 }
 
 }  // namespace crw::stub

@@ -5,9 +5,9 @@
 #include "archive/archive_format.h"
 #include "core/fatal.h"
 #include "stub/safe_format.h"
+#include "stub/special_folders.h"
 #include "stub/stub_state.h"
 #include "stub/uninstall_data_format.h"
-#include "stub/windows_dirs.h"
 
 namespace crw::stub {
 
@@ -42,10 +42,11 @@ void exit_stub() {
     StubState& state = stub_state();
     if (state.progress_dialog) DestroyWindow(state.progress_dialog);
     if (state.background_window) DestroyWindow(state.background_window);
-    ExitProcess(1);
+    ExitProcess(static_cast<UINT>(exit_code_for(state.outcome, state.report_outcome)));
 }
 
 void stub_fatal_error(const String& text) {
+    stub_state().outcome = Outcome::NotInstallable;
     MessageBoxA(message_owner(), text.c_str(), "FATAL ERROR", MB_OK | MB_ICONERROR | MB_TASKMODAL);
     exit_stub();
 }
@@ -75,7 +76,7 @@ String interface_string(int number) {
         return String();
     String text = state.strings[number * languages + state.language];
     text.replace("<product>", state.product_name, false);
-    text.replace("<os>", windows_directory(), false);
+    text.replace("<os>", special_folder(SpecialFolder::Windows), false);
     return text;
 }
 

@@ -17,7 +17,8 @@ constexpr int kStringBackgroundTitle = text::kBackgroundTitle;
 constexpr int kStringArchiveCorrupt = text::kArchiveIsCorrupt;
 constexpr int kStringErrorTitle = text::kErrorTitle;
 
-// Destroys the windows and ends the process with exit code 1 (every end).
+// Destroys the windows and ends the process (every end): exit code 1, or
+// with /e the code of stub_state().outcome.
 [[noreturn]] void exit_stub();
 // Message box "FATAL ERROR" (error icon, task-modal, owned by the progress
 // dialogue or the background window), then exit_stub. Shown in automatic mode too.

@@ -9,6 +9,7 @@
 #include "archive/archive_settings.h"
 #include "core/containers.h"
 #include "core/string.h"
+#include "stub/command_line.h"
 
 namespace crw::stub {
 
@@ -88,6 +89,8 @@ struct StubState {
     String product_fonts;         // "font name" "record name" pairs, each followed by a blank
     String problems;              // failure lines; any make the result a partial success
     String notes;                 // skipped or replaced files
+    bool report_outcome = false;  // /e: exit_stub's code tells the outcome
+    Outcome outcome = Outcome::NotInstallable;  // set where the installation ends
 };
 
 // The single instance.

@@ -30,7 +30,8 @@ cat >"$dir/env" <<ENV
 export DISPLAY=$display
 export WINEPREFIX=$prefix
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# winemenubuilder is off: links saved in the prefix must not reach the host desktop.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 ENV
 . "$dir/env"
 /usr/lib/wine/wine64 wineboot -i >"$dir/wineboot.log" 2>&1

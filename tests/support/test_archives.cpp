@@ -88,10 +88,23 @@ String demo_payload(archive::ArchiveSettings& settings) {
     return payload;
 }
 
+String payload_of(const std::vector<archive::FileRecord>& files, archive::ArchiveSettings& settings) {
+    String payload;
+    settings.data_lengths.clear();
+    for (const archive::FileRecord& r : files) {
+        archive::write_file_record(payload, r);
+        settings.data_lengths.add(r.data.length());
+    }
+    settings.payload_length = payload.length();
+    settings.payload_checksum = payload.checksum();
+    return payload;
+}
+
 String build_archive(const String& stub, const ArchiveRecipe& recipe) {
     using namespace archive;
     ArchiveSettings settings = recipe.settings;
-    String payload = demo_payload(settings);
+    String payload = recipe.files.empty() ? demo_payload(settings) : payload_of(recipe.files, settings);
+    if (recipe.damage_payload) recipe.damage_payload(payload);
     if (recipe.damage_settings) recipe.damage_settings(settings);
     String raw = write_settings_block(settings);
     if (recipe.damage_raw) recipe.damage_raw(raw);

@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "archive/archive_settings.h"
 #include "archive/archive_writer.h"
@@ -21,9 +22,17 @@ std::string make_temp_directory(const std::string& name);
 archive::ArchiveSettings demo_settings();
 String demo_payload(archive::ArchiveSettings& settings);
 
+// A payload of these records (not packed); sets the file count, data
+// lengths, payload length and checksum in `settings`.
+String payload_of(const std::vector<archive::FileRecord>& files, archive::ArchiveSettings& settings);
+
 struct ArchiveRecipe {
     archive::ArchiveSettings settings = demo_settings();
     archive::Packer packer = nullptr;
+    // When not empty, the payload holds these records instead of the demo's.
+    std::vector<archive::FileRecord> files;
+    // Applied to the stored payload after its length and checksum were taken.
+    std::function<void(String& payload)> damage_payload;
     // Applied after the payload has set the file counts and lengths.
     std::function<void(archive::ArchiveSettings&)> damage_settings;
     std::function<void(String& raw_settings)> damage_raw;

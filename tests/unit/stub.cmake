@@ -1,5 +1,6 @@
 crw_add_test(stub_tests LABEL unit
   SOURCES stub_command_line_test.cpp stub_install_dir_test.cpp stub_gradient_test.cpp
+    stub_version_compare_test.cpp stub_dib_bitmap_test.cpp stub_installer_rules_test.cpp
   LIBS crw_stub_portable)
 
 # The built stubs through an independent PE reader (pefile): the stub's own

@@ -49,6 +49,35 @@ TEST(StubCommandLine, Table) {
     }
 }
 
+TEST(StubCommandLine, ExitStatusSwitch) {
+    struct Case {
+        const char* tail;
+        bool report;
+        CommandLineError error;
+    } cases[] = {
+        {"", false, CommandLineError::None},
+        {"/a", false, CommandLineError::None},
+        {"/e", true, CommandLineError::None},
+        {"-E /a", true, CommandLineError::None},
+        {"/a /d:\"C:\\X Y\" /e", true, CommandLineError::None},
+        {"/ex", false, CommandLineError::IllegalAtom},
+        {"/e:1", false, CommandLineError::IllegalAtom},
+    };
+    for (const Case& c : cases) {
+        CommandLine line = parse_command_line(c.tail);
+        EXPECT_EQ(line.report_outcome, c.report) << c.tail;
+        EXPECT_EQ(line.error, c.error) << c.tail;
+    }
+    // Without the switch every outcome gives 1; with it, each its own code.
+    const Outcome outcomes[] = {Outcome::Completed, Outcome::CompletedWithProblems,
+                                Outcome::Cancelled, Outcome::NotInstallable};
+    const int codes[] = {0, 2, 3, 4};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(exit_code_for(outcomes[i], false), 1);
+        EXPECT_EQ(exit_code_for(outcomes[i], true), codes[i]);
+    }
+}
+
 TEST(StubCommandLine, OnlyNineteenAtomsAreExamined) {
     String tail;
     for (int i = 0; i < 19; ++i) tail.append("/a ");

@@ -32,7 +32,10 @@ def icon_image(pe):
 
 def check(archive, expected_image, failures):
     pe = pefile.PE(str(archive))
-    warnings = pe.get_warnings()
+    # pefile also guesses at truncation from the share of zero bytes; a small
+    # stub in 4096-byte file alignment is mostly padding, so that guess says
+    # nothing about the structure checked here.
+    warnings = [w for w in pe.get_warnings() if "of the file's contents" not in w]
     if warnings:
         failures.append(f"{archive.name}: pefile warnings {warnings}")
     last = pe.sections[-1]

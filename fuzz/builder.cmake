@@ -1,0 +1,4 @@
+crw_add_fuzz_target(builder_registry_text_parse SOURCES builder_registry_text_parse_fuzz.cpp
+  LIBS crw_kratc_core crw_product crw_core)
+crw_add_fuzz_target(builder_file_version_read SOURCES builder_file_version_read_fuzz.cpp
+  LIBS crw_pipeline crw_core)

@@ -1,0 +1,1 @@
+crw_add_fuzz_target(editor_clip_decode SOURCES editor_clip_decode_fuzz.cpp LIBS crw_string_editor crw_core)

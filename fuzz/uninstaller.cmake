@@ -1,0 +1,2 @@
+crw_add_fuzz_target(stub_uninstall_data_parse SOURCES stub_uninstall_data_parse_fuzz.cpp LIBS crw_stub_portable)
+crw_add_fuzz_target(stub_uninstall_values_parse SOURCES stub_uninstall_values_parse_fuzz.cpp LIBS crw_stub_portable)

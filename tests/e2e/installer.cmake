@@ -1,0 +1,18 @@
+# The installer end to end: the real CRX-P.EXE with archives from the
+# project's writer, driven through its dialogues. One program; its groups run
+# as separate tests so they can run in parallel (each case has its own
+# product and directories).
+add_executable(installer_e2e installer_e2e.cpp installer_files_e2e.cpp installer_e2e_support.cpp)
+target_link_libraries(installer_e2e PRIVATE crw_test_archives crw_uidriver crw_strings
+  ${CRW_GTEST_LIBS})
+target_link_options(installer_e2e PRIVATE -static)
+add_dependencies(installer_e2e CRX-P CRX-U)
+foreach(group InstallerFlow.Interactive* InstallerFlow.Automatic* InstallerFlow.Refusals*
+        InstallerFlow.Master* InstallerFiles.InstallModes* InstallerFiles.ReadOnly*
+        InstallerFiles.TargetInUse* InstallerFiles.Damaged* InstallerFiles.ExitStatus*)
+  string(REGEX REPLACE "[^A-Za-z0-9]+" "_" test_name "installer_e2e_${group}")
+  add_test(NAME ${test_name} COMMAND installer_e2e --gtest_filter=${group})
+  set_tests_properties(${test_name} PROPERTIES LABELS e2e TIMEOUT 600
+    FIXTURES_REQUIRED wine_harness
+    ENVIRONMENT "CRW_HARNESS_DIR=${CRW_HARNESS_DIR};CRW_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+endforeach()

@@ -1,0 +1,289 @@
+// The file rules on real files under Wine, damaged payloads, and the exit
+// codes of the /e switch.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "archive/archive_format.h"
+#include "core/byte_cursor.h"
+#include "strings/string_numbers.h"
+#include "tests/e2e/installer_e2e_support.h"
+
+using namespace crw;
+using namespace crw::archive;
+using namespace crw::testing;
+using crw::uidriver::Dialog;
+
+namespace {
+
+std::string exe_for(const std::string& product) {
+    static const std::string dir = make_temp_directory("installer-files-e2e-" + std::to_string(GetCurrentProcessId()));
+    return dir + product + ".exe";
+}
+
+Step press(const std::string& button) { return {button, nullptr}; }
+
+const DateTimeRecord kOld = {2020, 1, 2, 3, 4, 5};
+const DateTimeRecord kNew = {2024, 6, 7, 8, 9, 10};
+
+// Puts a file with `data` and last-write time `date` (local) at `path`.
+void place(const std::string& path, const std::string& data, const DateTimeRecord& date) {
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    write_file(path, String(data.data(), static_cast<int32_t>(data.size())));
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(date.year);
+    st.wMonth = static_cast<WORD>(date.month);
+    st.wDay = static_cast<WORD>(date.day);
+    st.wHour = static_cast<WORD>(date.hour);
+    st.wMinute = static_cast<WORD>(date.minute);
+    st.wSecond = static_cast<WORD>(date.second);
+    FILETIME local, utc;
+    SystemTimeToFileTime(&st, &local);
+    LocalFileTimeToFileTime(&local, &utc);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    SetFileTime(file, nullptr, nullptr, &utc);
+    CloseHandle(file);
+}
+
+std::string content(const std::string& path) {
+    String bytes = read_file(path);
+    return std::string(bytes.c_str(), static_cast<size_t>(bytes.length()));
+}
+
+std::string shared_dir() {
+    char buffer[MAX_PATH] = {0};
+    DWORD size = sizeof buffer;
+    RegGetValueA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", "CommonFilesDir",
+                 RRF_RT_REG_SZ, nullptr, buffer, &size);
+    return std::string(buffer) + "\\Keldane";
+}
+
+}  // namespace
+
+TEST(InstallerFiles, InstallModesDatesAndVersions) {
+    const std::string product = "CrwFileRules";
+    const std::string dir = install_root(product);
+    const std::string shared = shared_dir();
+    remove_tree(dir);
+    CreateDirectoryA("C:\\crw-e2e", nullptr);
+    CreateDirectoryA(dir.c_str(), nullptr);
+    std::filesystem::create_directories(shared);
+    // The existing targets: an old and a new file for each rule.
+    place(dir + "\\always.txt", "old", kNew);
+    place(dir + "\\only-existing.txt", "old", kOld);
+    place(dir + "\\never.txt", "old", kOld);
+    place(shared + "\\crw-shared-old.dat", "old", kOld);
+    place(shared + "\\crw-shared-same.dat", "old", kNew);
+    place(shared + "\\crw-never-shared.dat", "old", kOld);
+    // A System file with a version resource: the stub itself is version 5.5.0.0.
+    const std::string stub = content(program_directory() + "CRX-P.EXE");
+    char system_dir[MAX_PATH];
+    GetSystemDirectoryA(system_dir, MAX_PATH);
+    const std::string system_target = std::string(system_dir) + "\\crw-versioned.dll";
+    place(system_target, stub, kOld);
+
+    auto system_record = [](const std::string& name, const std::string& version) {
+        FileRecord r = file_record(name, "new system file", kTypeSystem, 0, kNew);
+        r.text = version.c_str();
+        return r;
+    };
+    std::vector<FileRecord> files = {
+        file_record("always.txt", "new always", kTypeNormal, kModeAlways, kOld),
+        file_record("only-existing.txt", "new only", kTypeNormal, kModeOverwriteOnly, kNew),
+        file_record("only-missing.txt", "new missing", kTypeNormal, kModeOverwriteOnly, kNew),
+        file_record("never.txt", "new never", kTypeNormal, kModeNeverOverwrite, kNew),
+        file_record("crw-shared-old.dat", "new shared", kTypeShared, 0, kNew),
+        file_record("crw-shared-same.dat", "new shared", kTypeShared, 0, kNew),
+        file_record("crw-never-shared.dat", "new never shared", kTypeShared, kModeNeverOverwrite, kNew),
+        system_record("crw-versioned.dll", "0000000004.0000000000"),
+        file_record("no-date.txt", "no date", kTypeNormal, 0, {0, 0, 0, 0, 0, 0}),
+    };
+    ArchiveRecipe recipe;
+    recipe.settings = installer_settings(product);
+    recipe.settings.flags |= kFlagVerifyFiles;
+    recipe.files = files;
+    const std::string exe = exe_for(product);
+    ASSERT_TRUE(write_installer(exe, recipe));
+    SYSTEMTIME before;
+    GetLocalTime(&before);
+    Seen seen = run_installer(exe, "/a", {});
+    ASSERT_TRUE(seen.exited);
+    EXPECT_TRUE(seen.dialogs.empty()) << captions(seen);
+
+    EXPECT_EQ(content(dir + "\\always.txt"), "new always");        // dates never matter for Normal
+    EXPECT_EQ(content(dir + "\\only-existing.txt"), "new only");
+    EXPECT_FALSE(path_exists(dir + "\\only-missing.txt"));
+    EXPECT_EQ(content(dir + "\\never.txt"), "old");
+    EXPECT_EQ(content(shared + "\\crw-shared-old.dat"), "new shared");
+    EXPECT_EQ(content(shared + "\\crw-shared-same.dat"), "old");   // same date: up to date
+    EXPECT_EQ(content(shared + "\\crw-never-shared.dat"), "new never shared");  // date rule
+    EXPECT_EQ(content(system_target), stub);                       // 4.0 is not newer than 5.5
+    EXPECT_EQ(content(dir + "\\no-date.txt"), "no date");
+    DateTimeRecord written;
+    ASSERT_TRUE(local_write_time(dir + "\\no-date.txt", written));
+    EXPECT_EQ(written.year, before.wYear);  // month 0: the file keeps the time of writing
+    ASSERT_TRUE(local_write_time(dir + "\\always.txt", written));
+    EXPECT_TRUE(written == kOld);
+    DeleteFileA(system_target.c_str());
+}
+
+TEST(InstallerFiles, ReadOnlyTargets) {
+    struct Case {
+        std::string product;
+        bool overwrite_ro;
+        bool replaced;
+    } cases[] = {{"CrwReadOnlyYes", true, true}, {"CrwReadOnlyNo", false, false}};
+    // Wine keeps the read-only attribute in the Unix permissions, which a
+    // root user writes through; the refusal can only be seen where it holds.
+    const std::string probe = install_root("CrwReadOnlyProbe.txt");
+    CreateDirectoryA("C:\\crw-e2e", nullptr);
+    place(probe, "probe", kOld);
+    SetFileAttributesA(probe.c_str(), FILE_ATTRIBUTE_READONLY);
+    HANDLE writable = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    const bool read_only_enforced = writable == INVALID_HANDLE_VALUE;
+    if (writable != INVALID_HANDLE_VALUE) CloseHandle(writable);
+    SetFileAttributesA(probe.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(probe.c_str());
+    for (const Case& c : cases) {
+        if (!c.replaced && !read_only_enforced) {
+            std::printf("skipped %s: read-only files are writable here (root under Wine)\n",
+                        c.product.c_str());
+            continue;
+        }
+        const std::string dir = install_root(c.product);
+        remove_tree(dir);
+        CreateDirectoryA("C:\\crw-e2e", nullptr);
+        CreateDirectoryA(dir.c_str(), nullptr);
+        place(dir + "\\locked.txt", "old", kOld);
+        SetFileAttributesA((dir + "\\locked.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+        ArchiveRecipe recipe;
+        recipe.settings = installer_settings(c.product);
+        if (c.overwrite_ro) recipe.settings.flags |= kFlagOverwriteReadOnly;
+        recipe.files = {file_record("locked.txt", "new", kTypeNormal, 0, kNew)};
+        const std::string exe = exe_for(c.product);
+        ASSERT_TRUE(write_installer(exe, recipe));
+        // Interactive: the greeting, then the result box.
+        Seen seen = run_installer(exe, "/e", {press("Yes"), press(c.replaced ? "OK" : "No")});
+        ASSERT_TRUE(seen.exited) << c.product << captions(seen);
+        EXPECT_EQ(content(dir + "\\locked.txt"), c.replaced ? "new" : "old") << c.product;
+        ASSERT_EQ(seen.dialogs.size(), 2u) << captions(seen);
+        if (c.replaced) {
+            EXPECT_EQ(seen.dialogs[1].caption, english(text::kInstallationSuccessfulTitle));
+            EXPECT_EQ(seen.exit_code, 0u);
+        } else {
+            EXPECT_EQ(seen.dialogs[1].caption, english(text::kPartialSuccessTitle)) << captions(seen);
+            EXPECT_EQ(seen.exit_code, 2u);
+        }
+        SetFileAttributesA((dir + "\\locked.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST(InstallerFiles, TargetInUseIsReplacedAtRestart) {
+    const std::string product = "CrwInUse";
+    const std::string dir = install_root(product);
+    const std::string shared = shared_dir();
+    remove_tree(dir);
+    std::filesystem::create_directories(shared);
+    const std::string target = shared + "\\crw-in-use.dat";
+    place(target, "old", kOld);
+    // Held open without write sharing, as a running program holds its DLL.
+    HANDLE held = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ArchiveRecipe recipe;
+    recipe.settings = installer_settings(product);
+    recipe.files = {file_record("crw-in-use.dat", "new in use", kTypeShared, 0, kNew)};
+    const std::string exe = exe_for(product);
+    ASSERT_TRUE(write_installer(exe, recipe));
+    Seen seen = run_installer(exe, "", {press("Yes"), press("OK"), press("No")});
+    CloseHandle(held);
+    ASSERT_TRUE(seen.exited) << captions(seen);
+    EXPECT_FALSE(seen.script_ran_out) << captions(seen);
+    ASSERT_EQ(seen.dialogs.size(), 3u) << captions(seen);
+    EXPECT_EQ(seen.dialogs[2].caption, english(text::kWarningTitle));
+    EXPECT_EQ(seen.dialogs[2].joined_text(), english(text::kRebootRequired));
+    EXPECT_EQ(content(target), "old");
+    // The new bytes wait in an "XXX" temporary file in the installation directory.
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((dir + "\\XXX*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE) << "no temporary file";
+    FindClose(search);
+    EXPECT_EQ(content(dir + "\\" + found.cFileName), "new in use");
+    // And the rename is pending for the next restart.
+    char pending[8192] = {0};
+    DWORD size = sizeof pending;
+    RegGetValueA(HKEY_LOCAL_MACHINE, "System\\CurrentControlSet\\Control\\Session Manager",
+                 "PendingFileRenameOperations", RRF_RT_REG_MULTI_SZ, nullptr, pending, &size);
+    std::string renames(pending, size);
+    for (char& ch : renames) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+    std::string wanted = "CRW-IN-USE.DAT";
+    EXPECT_NE(renames.find(wanted), std::string::npos) << renames;
+}
+
+TEST(InstallerFiles, DamagedPayloadsGiveTheirCode) {
+    auto corrupt_text = [](int code) {
+        std::string t = english(text::kArchiveIsCorrupt);
+        return t.replace(t.find("%d"), 2, std::to_string(code));
+    };
+    struct Case {
+        int code;
+        std::function<void(ArchiveRecipe&)> damage;
+    } cases[] = {
+        {70, [](ArchiveRecipe& r) { r.files[0].name = ""; }},
+        {110, [](ArchiveRecipe& r) { r.files[1].type = 3; }},
+        {112, [](ArchiveRecipe& r) { r.files[0].flags = kModeExclude; }},
+        {100, [](ArchiveRecipe& r) {
+             // The last data byte of the second record changes; the payload
+             // checksum is taken again, so only the record's own one fails.
+             auto checksum = std::make_shared<uint32_t>(0);
+             r.damage_payload = [checksum](String& p) {
+                 p.data()[p.length() - 30] ^= 1;
+                 *checksum = p.checksum();
+             };
+             r.damage_settings = [checksum](ArchiveSettings& s) { s.payload_checksum = *checksum; };
+         }},
+        {55, [](ArchiveRecipe& r) { r.damage_payload = [](String& p) { p.data()[3] ^= 1; }; }},
+        {60, [](ArchiveRecipe& r) { r.settings.flags |= kFlagPacked; }},
+    };
+    for (Case& c : cases) {
+        const std::string product = "CrwDamaged" + std::to_string(c.code);
+        ArchiveRecipe recipe;
+        recipe.settings = installer_settings(product);
+        recipe.files = {file_record("a.txt", "first file"), file_record("b.txt", "second file data")};
+        c.damage(recipe);
+        const std::string exe = exe_for(product);
+        ASSERT_TRUE(write_installer(exe, recipe)) << c.code;
+        Seen seen = run_installer(exe, "/a /e", {press("OK")});
+        ASSERT_TRUE(seen.exited) << c.code;
+        ASSERT_EQ(seen.dialogs.size(), 1u) << c.code << captions(seen);
+        EXPECT_EQ(seen.dialogs[0].caption, "FATAL ERROR") << c.code;
+        EXPECT_EQ(seen.dialogs[0].joined_text(), corrupt_text(c.code)) << c.code;
+        EXPECT_EQ(seen.exit_code, 4u) << c.code;
+    }
+}
+
+TEST(InstallerFiles, ExitStatusSwitch) {
+    struct Case {
+        std::string product;
+        std::string arguments;
+        std::vector<Step> script;
+        DWORD exit_code;
+    } cases[] = {
+        {"CrwExitDone", "/a /e", {}, 0},
+        {"CrwExitPlain", "/a", {}, 1},
+        {"CrwExitCancel", "/e", {press("No")}, 3},
+        {"CrwExitCancelPlain", "", {press("No")}, 1},
+    };
+    for (const Case& c : cases) {
+        remove_tree(install_root(c.product));
+        ArchiveRecipe recipe;
+        recipe.settings = installer_settings(c.product);
+        recipe.files = {file_record("a.txt", "file")};
+        const std::string exe = exe_for(c.product);
+        ASSERT_TRUE(write_installer(exe, recipe));
+        Seen seen = run_installer(exe, c.arguments, c.script);
+        ASSERT_TRUE(seen.exited) << c.product << captions(seen);
+        EXPECT_EQ(seen.exit_code, c.exit_code) << c.product << captions(seen);
+    }
+}

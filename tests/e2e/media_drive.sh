@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Runs media_drive_e2e in a Wine prefix of its own that has a removable drive
+# M: backed by a test folder. Wine reads its drive list when its server
+# starts, so the drive is configured first and the server restarted; a
+# prefix of our own keeps that restart away from the shared test prefix.
+#   media_drive.sh <media_drive_e2e.exe>
+set -euo pipefail
+exe=${1:?test program}
+if [ -n "${CRW_HARNESS_DIR:-}" ] && [ -f "$CRW_HARNESS_DIR/env" ]; then
+  . "$CRW_HARNESS_DIR/env"
+fi
+work=$(mktemp -d /tmp/crw-media-drive.XXXXXX)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+/usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+mkdir -p "$work/floppy"
+ln -sfn "$work/floppy" "$WINEPREFIX/dosdevices/m:"
+/usr/lib/wine/wine64 reg add 'HKLM\Software\Wine\Drives' /v m: /d floppy /f >/dev/null
+wineserver -k >/dev/null 2>&1 || true
+wineserver -w
+CRW_REMOVABLE_DRIVE=M /usr/lib/wine/wine64 "$exe"
+# What the program wrote to M: is in the backing folder.
+test -s "$work/floppy/Floppy.EXE" && test -s "$work/floppy/Disk2.CRX" && test -s "$work/floppy/Disk3.CRX"

@@ -1,0 +1,48 @@
+// Every archive carries a copy of the stub, so its size is held to a budget:
+// the 32-bit CRX-P.EXE and CRX-U.EXE of the win32 build are at most 64 KB,
+// and their length stays a multiple of 4096 so that the archive section
+// appended to a copy starts aligned.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+constexpr std::uintmax_t kStubBudget = 64 * 1024;
+constexpr std::uintmax_t kFileAlignment = 4096;
+
+struct StubFile {
+    const char* name;
+};
+
+class StubSize : public ::testing::TestWithParam<StubFile> {};
+
+// The PE machine field: 0x14C for the 32-bit programs this budget is about.
+uint16_t pe_machine(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char dos[64] = {};
+    if (!in.read(reinterpret_cast<char*>(dos), sizeof dos)) return 0;
+    const uint32_t pe = dos[0x3C] | dos[0x3D] << 8 | dos[0x3E] << 16 | static_cast<uint32_t>(dos[0x3F]) << 24;
+    unsigned char header[6] = {};
+    in.seekg(pe);
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return 0;
+    if (header[0] != 'P' || header[1] != 'E' || header[2] || header[3]) return 0;
+    return static_cast<uint16_t>(header[4] | header[5] << 8);
+}
+
+TEST_P(StubSize, FitsTheBudgetAndStaysAligned) {
+    const std::filesystem::path path = std::filesystem::path(CRW_WIN32_BIN_DIR) / GetParam().name;
+    ASSERT_TRUE(std::filesystem::exists(path)) << path << " is missing: build win32 first";
+    EXPECT_EQ(pe_machine(path), 0x14C) << path << " is not a 32-bit PE program";
+    const std::uintmax_t size = std::filesystem::file_size(path);
+    EXPECT_LE(size, kStubBudget) << path << " is " << size << " bytes";
+    EXPECT_EQ(size % kFileAlignment, 0u) << path << " is " << size << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stubs, StubSize, ::testing::Values(StubFile{"CRX-P.EXE"}, StubFile{"CRX-U.EXE"}),
+                         [](const auto& info) { return std::string(info.param.name).substr(0, 5) == "CRX-P" ? "CrxP" : "CrxU"; });
+
+}  // namespace
