@@ -28,7 +28,8 @@ add_library(crw_krat_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/krat_media_size_win32.cpp
   ${CMAKE_CURRENT_LIST_DIR}/krat_installer_window_state_win32.cpp
   # The installer window is the stub's own code, shared with the preview.
-  ${CRW_SOURCE_DIR}/stub/background_window.cpp)
+  ${CRW_SOURCE_DIR}/stub/background_window.cpp
+  ${CRW_SOURCE_DIR}/stub/dib_bitmap_win32.cpp)
 target_link_libraries(crw_krat_window PUBLIC crw_krat_logic crw_pipeline crw_product_store crw_framework
   crw_stub_portable crw_strings crw_pe crw_core)
 

@@ -254,18 +254,6 @@ void MainWindow::build_menu_bar() {
     SetMenu(handle(), bar);
     CheckMenuItem(bar, command_id(Command::ToggleToolTips), MF_CHECKED);
 
-    int32_t shortcut_count = 0;
-    const Shortcut* table = shortcuts(shortcut_count);
-    std::vector<ACCEL> keys;
-    for (int32_t i = 0; i < shortcut_count; ++i) {
-        ACCEL key{};
-        key.fVirt = FVIRTKEY | ((table[i].modifiers & kModCtrl) ? FCONTROL : 0) |
-                    ((table[i].modifiers & kModShift) ? FSHIFT : 0) | ((table[i].modifiers & kModAlt) ? FALT : 0);
-        key.key = table[i].key;
-        key.cmd = static_cast<WORD>(command_id(table[i].command));
-        keys.push_back(key);
-    }
-    accelerators_ = CreateAcceleratorTableA(keys.data(), static_cast<int>(keys.size()));
 }
 
 }  // namespace crw::krat

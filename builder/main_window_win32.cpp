@@ -23,7 +23,6 @@ constexpr int kStartHeight = 700;
 MainWindow::MainWindow() : table_model_(session_.record.files), build_(*this) {}
 
 MainWindow::~MainWindow() {
-    if (accelerators_) DestroyAcceleratorTable(accelerators_);
     // Libraries locked by Lock library stay loaded until the builder ends.
     for (HMODULE library : locked_libraries_) FreeLibrary(library);
 }
@@ -98,11 +97,18 @@ bool MainWindow::translate_shortcut(const MSG& message) {
             return true;
         }
     }
-    if (!accelerators_) return false;
-    // Shortcuts work while the main window or one of its controls is active;
-    // dialogues of their own keep their keys.
-    HWND root = GetAncestor(message.hwnd, GA_ROOT);
-    return root == handle() && TranslateAcceleratorA(handle(), accelerators_, const_cast<MSG*>(&message));
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
+    // Shortcuts work while the main window or one of its controls has the
+    // focus; dialogues of their own keep their keys. The commands check their
+    // own conditions (a shortcut with no product selected shows the command's
+    // message), so the menu's grey items do not hold them back.
+    if (GetAncestor(message.hwnd, GA_ROOT) != handle()) return false;
+    const uint8_t modifiers = (GetKeyState(VK_SHIFT) < 0 ? kModShift : 0) | (GetKeyState(VK_CONTROL) < 0 ? kModCtrl : 0) |
+                              (GetKeyState(VK_MENU) < 0 ? kModAlt : 0);
+    const Command command = command_for_key(static_cast<uint16_t>(message.wParam), modifiers);
+    if (command == Command::None) return false;
+    run_command(command);
+    return true;
 }
 
 // ---- MessageSink
@@ -176,6 +182,16 @@ LRESULT MainWindow::on_message(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_INITMENUPOPUP:
             on_init_menu(reinterpret_cast<HMENU>(wparam));
             return 0;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN: {
+            // Labels and check boxes on a folder take the drawer's page colour.
+            HWND control = reinterpret_cast<HWND>(lparam);
+            const int id = GetDlgCtrlID(control);
+            const bool on_top = id == label_window_id(ControlId::CompanyList) || id == label_window_id(ControlId::ProductList);
+            if (on_top) return default_message(message, wparam, lparam);
+            SetBkColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_WINDOW));
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+        }
         case WM_DRAWITEM:
             on_draw_item(*reinterpret_cast<const DRAWITEMSTRUCT*>(lparam));
             return TRUE;

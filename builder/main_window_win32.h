@@ -120,7 +120,6 @@ private:
     FileTableModel table_model_;
     framework::ToolTips tips_;
     BuildController build_;
-    HACCEL accelerators_ = nullptr;
     HWND preview_window_ = nullptr;
     std::vector<HMODULE> locked_libraries_;
     bool filling_ = false;   // set while the window writes its own controls

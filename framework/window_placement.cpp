@@ -54,10 +54,12 @@ bool parse_placement(const String& text, WindowPlacement& placement) {
 
 WindowPlacement fit_to_screen(WindowPlacement p, int32_t screen_width, int32_t screen_height) {
     // Widths in 64 bits: a stored rectangle may span the whole 32-bit range.
-    int64_t width = std::min<int64_t>(static_cast<int64_t>(p.right) - p.left, screen_width);
-    int64_t height = std::min<int64_t>(static_cast<int64_t>(p.bottom) - p.top, screen_height);
-    int64_t left = std::clamp<int64_t>(p.left, 0, screen_width - width);
-    int64_t top = std::clamp<int64_t>(p.top, 0, screen_height - height);
+    const int64_t room_width = static_cast<int64_t>(screen_width) + 2 * kEdgeSlack;
+    const int64_t room_height = static_cast<int64_t>(screen_height) + 2 * kEdgeSlack;
+    int64_t width = std::min<int64_t>(static_cast<int64_t>(p.right) - p.left, room_width);
+    int64_t height = std::min<int64_t>(static_cast<int64_t>(p.bottom) - p.top, room_height);
+    int64_t left = std::clamp<int64_t>(p.left, -kEdgeSlack, room_width - kEdgeSlack - width);
+    int64_t top = std::clamp<int64_t>(p.top, -kEdgeSlack, room_height - kEdgeSlack - height);
     p.left = static_cast<int32_t>(left);
     p.top = static_cast<int32_t>(top);
     p.right = static_cast<int32_t>(left + width);

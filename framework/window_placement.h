@@ -25,9 +25,13 @@ String format_placement(const WindowPlacement& placement);
 // inverted.
 bool parse_placement(const String& text, WindowPlacement& placement);
 
+// How far a window's frame may lie beyond the screen's edges (a maximised
+// window's border does).
+inline constexpr int32_t kEdgeSlack = 16;
+
 // Moves a placement so that its title bar is reachable on a screen of that
 // size, and shrinks it to the screen when it is larger. Keeps size and
-// position when the window already fits.
+// position when the window already fits (within kEdgeSlack of the edges).
 WindowPlacement fit_to_screen(WindowPlacement placement, int32_t screen_width, int32_t screen_height);
 
 }  // namespace crw::framework

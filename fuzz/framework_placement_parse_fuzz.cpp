@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         !(again == placement))
         std::abort();
     const crw::framework::WindowPlacement fitted = crw::framework::fit_to_screen(placement, 1280, 1024);
-    if (fitted.left < 0 || fitted.top < 0 || fitted.right > 1280 || fitted.bottom > 1024 ||
+    const int32_t slack = crw::framework::kEdgeSlack;
+    if (fitted.left < -slack || fitted.top < -slack || fitted.right > 1280 + slack || fitted.bottom > 1024 + slack ||
         fitted.right <= fitted.left || fitted.bottom <= fitted.top)
         std::abort();
     return 0;

@@ -23,6 +23,13 @@ if [ ! -f "$corpus/corpus.tar" ]; then
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# "scripts/bench.sh build": the build benchmark (kratc beside makensis) instead.
+if [ "${1:-}" = "build" ]; then
+  cmake --build "$build" --target kratc -j2
+  [ -f "$root/build/win64/bin/CRX-P.EXE" ] || bash "$root/scripts/build.sh" win64
+  bash "$root/bench/build_bench.sh" "$corpus/files" "$build/bin/kratc" "$root/build/win64/bin"
+  exit 0
+fi
 cmake --build "$build" --target crw_codec_bench -j2
 
 stub=$root/build/win32/bin/CRX-P.EXE

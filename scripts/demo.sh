@@ -65,9 +65,8 @@ SOURCE_DATE_EPOCH=1765700000 build/native/bin/kratc --stub-dir build/win64/bin -
 cmp "$out/SampleSetup-wine.exe" "$out/SampleSetup-native.exe" && echo "identical: $(sha256sum <"$out/SampleSetup-native.exe")"
 
 echo
-echo "== installing it under Wine (/a into $out/installed; the UI driver prints every dialogue and the exit code)"
-export CRW_DEMO_COMMAND_LINE="\"$(winpath "$out/SampleSetup.exe")\" /a /d:$(winpath "$out/installed")"
-wine "$driver" --cmdline-env CRW_DEMO_COMMAND_LINE "$out/SampleSetup.exe"
+echo "== installing it under Wine (automatic mode /a into $out/installed)"
+timeout 300 /usr/lib/wine/wine64 "$out/SampleSetup.exe" /a "/d:$(winpath "$out/installed")" || true
 if [ -d "$out/installed" ]; then
   ls -lR "$out/installed"
 else

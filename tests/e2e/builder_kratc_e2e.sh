@@ -2,7 +2,8 @@
 # The console builder end to end (see builder.cmake).
 #   builder_kratc_e2e.sh WIN64-BIN NATIVE-BIN
 # Exit 77 (skipped) only when the native kratc is not built; every other
-# check fails the test.
+# check fails the test. The stub's /a runs install every archive (plain,
+# spanned, signed) and each installed file must equal its source.
 set -euo pipefail
 bin=$(cd "$1" && pwd)
 native=$2
@@ -75,6 +76,9 @@ ls -l "$work/floppy"
 for f in "$work"/floppy/*; do
   [ "$(stat -c %s "$f")" -le 1457000 ] || fail "$f is larger than the media"
 done
+parts=$(ls "$work/floppy" | wc -l)
+wine reg query "HKCU\\Software\\Keldane\\Cratewright\\E2E Co\\Widget E2E" /v NumDisks >"$work/numdisks.out" 2>&1 || true
+grep -qi "NumDisks.*0x$parts\b" "$work/numdisks.out" || { cat "$work/numdisks.out"; fail "the store's NumDisks is not $parts"; }
 "$native/inspect_archive" "$work/floppy/Widget.exe" >"$work/inspect-floppy.out" \
   || { cat "$work/inspect-floppy.out"; fail "inspector on the spanned archive"; }
 
@@ -91,12 +95,15 @@ osslsigncode verify -CAfile "$work/cert.pem" -in "$work/Signed.exe" >"$work/veri
 echo "== run with /a by the real stub"
 install_check() {  # archive, folder
   local target; target=$(winpath "$2")
-  # Through the UI driver: it gives the exact command line, reports any
-  # window the stub opens and ends a stub that hangs.
-  CRW_E2E_COMMAND_LINE="\"$(winpath "$1")\" /a /d:$target" \
-    wine "$bin/uidriver.exe" --timeout 60000 --cmdline-env CRW_E2E_COMMAND_LINE "$(winpath "$1")" || true
+  # Started directly: /a shows only a progress window, which must not be
+  # pressed; a stub that stops at a message box is ended by the timeout and
+  # then has installed nothing.
+  # Each archive installs afresh: a registered earlier installation of the
+  # same product would take the stub to its folder instead.
+  wine reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Widget E2E' /f >/dev/null 2>&1 || true
+  timeout 300 /usr/lib/wine/wine64 "$(winpath "$1")" /a "/d:$target" >/dev/null 2>&1 || true
   if [ ! -e "$2/readme.txt" ]; then
-    echo "the stub installed nothing: installation is not there yet"
+    echo "the stub installed nothing from $1"
     return 1
   fi
   cmp "$2/readme.txt" "$work/src/readme.txt" && cmp "$2/bin/tool.exe" "$work/src/bin/tool.exe" \
@@ -108,9 +115,5 @@ for archive in "$work/wine/Widget.exe" "$work/floppy/Widget.exe" "$work/Signed.e
     installed=$((installed + 1))
   fi
 done
-if [ "$installed" -eq 0 ]; then
-  echo "SKIP: every build check passed; the stub does not install files yet, so the installation was not checked"
-  exit 77
-fi
 [ "$installed" -eq 3 ] || fail "only $installed of 3 archives installed"
 echo "PASS"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Runs media_drive_e2e in a Wine prefix of its own that has a removable drive
+# Runs the copy-to-media test programs in a Wine prefix of its own that has a removable drive
 # M: backed by a test folder. Wine reads its drive list when its server
 # starts, so the drive is configured first and the server restarted; a
 # prefix of our own keeps that restart away from the shared test prefix.
-#   media_drive.sh <media_drive_e2e.exe>
+#   media_drive.sh <test program>...
 set -euo pipefail
-exe=${1:?test program}
+[ $# -gt 0 ] || { echo "test program?" >&2; exit 2; }
 if [ -n "${CRW_HARNESS_DIR:-}" ] && [ -f "$CRW_HARNESS_DIR/env" ]; then
   . "$CRW_HARNESS_DIR/env"
 fi
@@ -22,6 +22,9 @@ ln -sfn "$work/floppy" "$WINEPREFIX/dosdevices/m:"
 /usr/lib/wine/wine64 reg add 'HKLM\Software\Wine\Drives' /v m: /d floppy /f >/dev/null
 wineserver -k >/dev/null 2>&1 || true
 wineserver -w
-CRW_REMOVABLE_DRIVE=M /usr/lib/wine/wine64 "$exe"
-# What the program wrote to M: is in the backing folder.
-test -s "$work/floppy/Floppy.EXE" && test -s "$work/floppy/Disk2.CRX" && test -s "$work/floppy/Disk3.CRX"
+for exe in "$@"; do
+  CRW_REMOVABLE_DRIVE=M /usr/lib/wine/wine64 "$exe"
+done
+# What the programs wrote to M: went to the backing folder (the last window
+# test removes the spanned copies before it begins, so only this one stays).
+test -s "$work/floppy/Floppy.EXE"

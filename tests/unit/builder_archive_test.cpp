@@ -1,8 +1,10 @@
 // Archives the pipeline builds, read back with the stub's own readers: the
 // settings that the option steps complete, the file records of the file
 // loop, spanning over floppy-size media, the summary, write failures.
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#endif
 
 #include <cstdio>
 #include <random>
@@ -267,6 +269,7 @@ TEST_F(BuiltArchive, ReadOnlyOutputIsRebuilt) {
     EXPECT_EQ(ui.summaries.size(), 2u);
 }
 
+#ifndef _WIN32
 // A target on a full device: every write fails. "Skip" goes on and reports
 // the build as not successful; "Abort" stops without a summary.
 class FullTarget : public BuiltArchive {
@@ -301,6 +304,8 @@ TEST_F(FullTarget, AbortWritesNoSummary) {
     EXPECT_EQ(ui.drive_errors.size(), 1u);
     EXPECT_TRUE(ui.summaries.empty());
 }
+
+#endif  // a full device exists only natively
 
 }  // namespace
 }  // namespace crw::test

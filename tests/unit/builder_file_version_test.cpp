@@ -118,13 +118,13 @@ TEST(BuilderFileVersion, DamagedResourcesGiveNoVersion) {
 }
 
 TEST(BuilderFileVersion, SortableTextOfAFile) {
-    const std::string dir = std::filesystem::temp_directory_path().string() + "/crw-version-" + std::to_string(getpid());
+    const std::string dir = make_unique_folder("crw-version-");
     const String image = image_with_version(version_resource("040904E4", "FileVersion", "4.0.1381b"));
-    write_bytes(dir + "/sys.dll", std::string(image.c_str(), image.length()));
-    write_bytes(dir + "/plain.txt", "no program");
-    EXPECT_STREQ(builder::file_version_text((dir + "/sys.dll").c_str()).c_str(), "0000000004.0000000000.000001381B");
-    EXPECT_STREQ(builder::file_version_text((dir + "/plain.txt").c_str()).c_str(), "");
-    EXPECT_STREQ(builder::file_version_text((dir + "/missing.dll").c_str()).c_str(), "");
+    write_bytes(dir + "sys.dll", std::string(image.c_str(), image.length()));
+    write_bytes(dir + "plain.txt", "no program");
+    EXPECT_STREQ(builder::file_version_text((dir + "sys.dll").c_str()).c_str(), "0000000004.0000000000.000001381B");
+    EXPECT_STREQ(builder::file_version_text((dir + "plain.txt").c_str()).c_str(), "");
+    EXPECT_STREQ(builder::file_version_text((dir + "missing.dll").c_str()).c_str(), "");
     std::filesystem::remove_all(dir);
 }
 

@@ -209,3 +209,25 @@ TEST_F(KratcTest, FloppyMediaAndProblemsQuestion) {
 
 }  // namespace
 }  // namespace crw::test
+
+namespace crw::test {
+namespace {
+
+// On a terminal the phases show a bar with the fraction and the elapsed time
+// (script(1) gives kratc a terminal); into a file or a pipe nothing is drawn.
+TEST_F(KratcTest, ProgressBarOnlyOnATerminal) {
+    if (std::system("command -v script >/dev/null") != 0) GTEST_SKIP() << "script(1) is not installed";
+    write_bytes(root + "product/widget.reg", product_reg("REGEDIT4"));
+    const std::string command = "cd '" + root + "out' && script -qec \"'" + std::string(CRW_KRATC) + "' --stub-dir '" +
+                                root + "stub' '" + root + "product/widget.reg'\" /dev/null >'" + root + "tty' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string tty = read_bytes(root + "tty");
+    EXPECT_NE(tty.find("Gathering source files... ["), std::string::npos) << tty;
+    EXPECT_NE(tty.find("Compressing data... ["), std::string::npos) << tty;
+    EXPECT_NE(tty.find("] 100%  Elapsed time: "), std::string::npos) << tty;
+    ASSERT_EQ(kratc("'" + root + "product/widget.reg'"), 0);
+    EXPECT_EQ(err().find("Elapsed time"), std::string::npos) << err();
+}
+
+}  // namespace
+}  // namespace crw::test

@@ -1,8 +1,5 @@
 // Every refusal of the build, one row each: the exact message, the field or
 // cell that receives the focus, and nothing written.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <functional>
 
 #include "builder/build_messages.h"
@@ -166,7 +163,7 @@ const Refusal kRefusals[] = {
     {"OverTheSizeLimit",
      [](BuildTest& t) {
          t.add_file("big.bin", "");
-         ASSERT_EQ(truncate((t.source_dir + "big.bin").c_str(), (1LL << 30) + 1 - 5), 0);
+         std::filesystem::resize_file(t.source_dir + "big.bin", (1LL << 30) + 1 - 5);
      },
      fixed("The total size of all files in the archive is 1.00 GB.  The maximum size allowed is 1.00 GB.")},
     {"StubSectionCount",
@@ -190,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(Table, BuildRefusal, ::testing::ValuesIn(kRefusals),
 // refusal, not the size refusal).
 TEST_F(BuildTest, ExactlyTheSizeLimitPassesTheSizeCheck) {
     add_file("big.bin", "");
-    ASSERT_EQ(truncate((source_dir + "big.bin").c_str(), 1LL << 30), 0);
+    std::filesystem::resize_file(source_dir + "big.bin", 1LL << 30);
     EXPECT_EQ(build().outcome, builder::BuildOutcome::Refused);
     ASSERT_EQ(ui.sink.errors.size(), 1u);
     EXPECT_EQ(ui.sink.errors[0], "Failed to allocate enough memory to hold the entire archive (1.00 GB).  "

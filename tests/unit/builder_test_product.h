@@ -6,12 +6,16 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "builder/build_pipeline.h"
+#ifndef _WIN32
 #include "builder/posix_drive.h"
+#endif
+#include "core/file_system.h"
 #include "builder_recording_ui.h"
 #include "pe_test_image.h"
 #include "strings/catalogue.h"
@@ -23,6 +27,25 @@ inline void write_bytes(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A fresh folder below the temporary folder, ending with a separator.
+inline std::string make_unique_folder(const std::string& stem) {
+    namespace fs = std::filesystem;
+    const auto seed = std::chrono::steady_clock::now().time_since_epoch().count();
+    for (long n = 0;; ++n) {
+        const fs::path candidate = fs::temp_directory_path() / (stem + std::to_string(seed) + "-" + std::to_string(n));
+        if (fs::create_directory(candidate)) return candidate.string() + "/";
+    }
+}
+
+// The string set the builder ships, beside the test program on Windows.
+inline std::string default_string_set() {
+#ifdef _WIN32
+    return std::string(program_file("default.str").c_str());
+#else
+    return CRW_DEFAULT_STR;
+#endif
+}
+
 inline std::string read_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -30,23 +53,28 @@ inline std::string read_bytes(const std::string& path) {
 
 class BuildTest : public ::testing::Test {
 public:
+    // Natively, Windows paths name files through the mapped drive.
     static void SetUpTestSuite() {
+#ifndef _WIN32
         std::string error;
         ASSERT_TRUE(builder::map_root_drive(error)) << error;
+#endif
     }
-    static void TearDownTestSuite() { builder::unmap_root_drive(); }
+    static void TearDownTestSuite() {
+#ifndef _WIN32
+        builder::unmap_root_drive();
+#endif
+    }
 
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "crw-build-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern + "/";
+        root = make_unique_folder("crw-build-");
         builder_dir = root + "builder/";
         source_dir = root + "source/";
         output_dir = root + "output/";
         for (const std::string& d : {builder_dir, source_dir, output_dir}) std::filesystem::create_directories(d);
         stub = testing::make_test_pe({true, testing::icon_resources(), 0}).image;
         write_bytes(builder_dir + "CRX-P.EXE", std::string(stub.c_str(), stub.length()));
-        std::filesystem::copy_file(CRW_DEFAULT_STR, builder_dir + "default.str");
+        std::filesystem::copy_file(default_string_set(), builder_dir + "default.str");
         add_default_strings(catalogue);
 
         session.company = "Acme";
@@ -67,7 +95,17 @@ public:
         std::filesystem::remove_all(root, ec);
     }
 
-    static String win(const std::string& path) { return builder::windows_path(path); }
+    static String win(const std::string& path) {
+#ifdef _WIN32
+        std::string p = std::filesystem::absolute(path).lexically_normal().string();
+        for (char& c : p)
+            if (c == '/') c = '\\';
+        if (p.size() > 3 && p.back() == '\\') p.pop_back();
+        return String(p.c_str());
+#else
+        return builder::windows_path(path);
+#endif
+    }
 
     // A source file and its table row.
     FileSpecRow& add_file(const std::string& name, const std::string& content, int32_t type = kFileTypeNormal) {

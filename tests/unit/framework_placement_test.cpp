@@ -58,14 +58,16 @@ TEST(FrameworkPlacement, FitsOntoTheScreen) {
     const Case cases[] = {
         // Already on the screen: unchanged.
         {{100, 50, 900, 650, false}, {100, 50, 900, 650, false}},
+        // A maximised window's frame just beyond the edges: unchanged.
+        {{-4, -4, 1284, 1028, true}, {-4, -4, 1284, 1028, true}},
         // Off to the right and below: moved back, size kept.
-        {{2000, 1500, 2800, 2100, false}, {480, 424, 1280, 1024, false}},
+        {{2000, 1500, 2800, 2100, false}, {496, 440, 1296, 1040, false}},
         // Off to the left and above.
-        {{-500, -300, 300, 300, true}, {0, 0, 800, 600, true}},
+        {{-500, -300, 300, 300, true}, {-16, -16, 784, 584, true}},
         // Larger than the screen: shrunk to it.
-        {{-10, -10, 3000, 2000, false}, {0, 0, 1280, 1024, false}},
+        {{-10, -10, 3000, 2000, false}, {-16, -16, 1296, 1040, false}},
         // Extreme values do not overflow.
-        {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, false}, {0, 0, 1280, 1024, false}},
+        {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX, false}, {-16, -16, 1296, 1040, false}},
     };
     for (const Case& c : cases) EXPECT_EQ(fit_to_screen(c.stored, 1280, 1024), c.fitted);
 }
