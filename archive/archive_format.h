@@ -50,7 +50,8 @@ constexpr int kEntryRawOffset = 20;
 constexpr int kEntryCharacteristics = 36;
 }  // namespace pe
 
-// Archive flags word (settings field S1, registry value ProductFlags).
+// Archive flags word (the settings block's first field, registry value
+// ProductFlags).
 enum Flag : uint32_t {
     kFlagMustUninstall = 0x1,
     kFlagHideBatches = 0x2,
@@ -73,7 +74,7 @@ enum Flag : uint32_t {
     kFlagOverwriteReadOnly = 0x80000,
 };
 
-// File types (record field F2).
+// File types (a file record's type field).
 enum FileType : uint32_t {
     kTypeNormal = 0,
     kTypeShared = 1,
@@ -84,7 +85,7 @@ enum FileType : uint32_t {
     kTypeSystem = 6,
 };
 
-// File flags (record field F3).
+// File flags (a file record's flags field).
 enum FileFlag : uint32_t {
     kFileDesktopShortcut = 0x1,
     kFileStartMenuShortcut = 0x2,

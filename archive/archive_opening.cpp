@@ -26,8 +26,7 @@ uint32_t read_u32_or_zero(ByteSource& file, int64_t offset) {
 
 bool SectionView::copy(int64_t offset, int64_t count, String& out) const {
     out.clear();
-    if (offset < 0 || count < 0 || offset > size || count > size - offset ||
-        count > String::kMaxLength)
+    if (!span_fits(offset, count, size) || count > String::kMaxLength)
         return false;
     out.set_length(static_cast<int32_t>(count));
     int64_t from_loaded = loaded - offset;
@@ -39,7 +38,7 @@ bool SectionView::copy(int64_t offset, int64_t count, String& out) const {
 }
 
 const uint8_t* SectionView::loaded_at(int64_t offset, int64_t count) const {
-    if (offset < 0 || count < 0 || offset > loaded || count > loaded - offset) return nullptr;
+    if (!span_fits(offset, count, loaded)) return nullptr;
     return bytes + offset;
 }
 

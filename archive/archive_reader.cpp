@@ -8,7 +8,7 @@
 namespace crw::archive {
 
 bool MemorySource::read_at(int64_t offset, void* buffer, int64_t count) {
-    if (offset < 0 || count < 0 || offset > size_ || count > size_ - offset) return false;
+    if (!span_fits(offset, count, size_)) return false;
     std::memcpy(buffer, data_ + offset, static_cast<size_t>(count));
     return true;
 }
@@ -97,9 +97,7 @@ OpenResult build_uninstaller_image(ByteSource& file, const SectionLocation& loca
     uint8_t* p = bytes.bytes();
     const int64_t size = bytes.length();
     const int64_t pe = location.pe_offset;
-    auto fits = [size](int64_t offset, int64_t count) {
-        return offset >= 0 && count >= 0 && offset <= size && count <= size - offset;
-    };
+    auto fits = [size](int64_t offset, int64_t count) { return span_fits(offset, count, size); };
     if (!fits(pe + pe::kSizeOfImage, 4)) return OpenResult::corrupt(kStubUnreadable);
     store_u16(p + pe + pe::kSectionCount, static_cast<uint16_t>(location.section_count - 1));
     store_u32(p + pe + pe::kSizeOfInitializedData,

@@ -7,6 +7,10 @@
 #include "core/containers.h"
 #include "core/string.h"
 
+namespace crw {
+class ByteCursor;
+}
+
 namespace crw::archive {
 
 // Serialised as six signed 32-bit integers; month 0 means "no date".
@@ -20,6 +24,10 @@ struct DateTimeRecord {
     bool operator==(const DateTimeRecord&) const = default;
 };
 constexpr int kDateTimeRecordSize = 24;
+
+// Reads one date-time record (the settings' stub date, a file record's
+// date); past the end of the data the fields read as zero.
+DateTimeRecord read_date_time_record(ByteCursor& in);
 
 enum Batch { kBatchPreInstall, kBatchPostInstall, kBatchInstallerExit, kBatchPreUninstall,
              kBatchPostUninstall };
@@ -60,7 +68,8 @@ struct ArchiveSettings {
     }
 };
 
-// Writes fields S1..S36 in order (not packed, not scrambled).
+// Writes every field from the flags to the end marker, in order (not packed,
+// not scrambled).
 String write_settings_block(const ArchiveSettings& settings);
 
 // XORs every whole little-endian 32-bit group with `key`, then the remaining
@@ -75,8 +84,8 @@ struct SettingsReadResult {
 };
 
 // Reads a settings block as stored in the archive: unscrambles it with `key`,
-// unpacks it when it is a packed stream, and reads S1..S36 with the stub's
-// checks. Reading past the end of the block yields zeros and empty texts.
+// unpacks it when it is a packed stream, and reads every field from the flags
+// to the end marker with the stub's checks. Reading past the end of the block yields zeros and empty texts.
 SettingsReadResult read_settings_block(const uint8_t* stored, int32_t length, uint32_t key);
 
 }  // namespace crw::archive

@@ -20,7 +20,8 @@ struct FileRecord {
     String icon;  // only stored with a shortcut bit
 };
 
-// Appends records F1..F8 to `payload`.
+// Appends a file record to `payload`: name, type, flags, data, data
+// checksum, date, text, and the icon name when a shortcut bit is set.
 void write_file_record(String& payload, const FileRecord& record);
 
 // A packer turns a block into a packed stream in place; false leaves it as is.

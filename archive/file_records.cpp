@@ -29,12 +29,7 @@ int FileRecordReader::next(FileRecordView& r) {
     if (r.length < 0) return kNegativeFileLength;
     r.data = in.take(r.length);
     r.checksum = in.read_u32();
-    r.date.year = in.read_i32();
-    r.date.month = in.read_i32();
-    r.date.day = in.read_i32();
-    r.date.hour = in.read_i32();
-    r.date.minute = in.read_i32();
-    r.date.second = in.read_i32();
+    r.date = read_date_time_record(in);
     if (!in.ok()) return kPayloadDecode;
     if (verify_ && archive_checksum(r.data, r.length) != r.checksum) return kFileChecksum;
     r.text = in.read_cstring();

@@ -1,4 +1,4 @@
-// Bounds-checked reading of the payload's file records (F1..F8), with the
+// Bounds-checked reading of the payload's file records, with the
 // stub's corrupt codes. The stub's installation and the inspector read the
 // records through this one reader.
 #pragma once
@@ -21,7 +21,7 @@ struct FileRecordView {
     DateTimeRecord date;
     String text;
     String icon;
-    bool has_icon = false;  // F8 is present (a shortcut bit is set)
+    bool has_icon = false;  // the icon name is present (a shortcut bit is set)
 
     uint32_t install_mode() const { return flags & kFileInstallModeMask; }
 };

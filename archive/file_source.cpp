@@ -1,5 +1,7 @@
 #include "archive/file_source.h"
 
+#include "core/byte_cursor.h"
+
 namespace crw::archive {
 
 bool FileSource::open(const String& path) {
@@ -19,7 +21,7 @@ void FileSource::close() {
 }
 
 bool FileSource::read_at(int64_t offset, void* buffer, int64_t count) {
-    if (!file_.is_open() || offset < 0 || count < 0 || offset > size_ || count > size_ - offset ||
+    if (!file_.is_open() || !span_fits(offset, count, size_) ||
         count > String::kMaxLength)
         return false;
     if (count == 0) return true;

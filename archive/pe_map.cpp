@@ -67,7 +67,7 @@ public:
 
     // A view of `count` bytes at `offset`, or null when they are not all there.
     const uint8_t* at(int64_t offset, int64_t count) const {
-        if (offset < 0 || count < 0 || offset > size_ || count > size_ - offset) return nullptr;
+        if (!span_fits(offset, count, size_)) return nullptr;
         return bytes_ + offset;
     }
     bool copy(int64_t offset, void* out, int64_t count) const {

@@ -5,9 +5,8 @@
 #include "core/checksum.h"
 
 namespace crw::archive {
-namespace {
 
-DateTimeRecord read_date_time(ByteCursor& in) {
+DateTimeRecord read_date_time_record(ByteCursor& in) {
     DateTimeRecord d;
     d.year = in.read_i32();
     d.month = in.read_i32();
@@ -18,12 +17,14 @@ DateTimeRecord read_date_time(ByteCursor& in) {
     return d;
 }
 
+namespace {
+
 // Reads the fields after the flags; returns 0 or the first corrupt code.
 // Reads past the end give zeros, so a count that cannot fit in the bytes left
 // stops early with the code that its zero-filled remainder would produce.
 int read_fields(ByteCursor& in, SettingsReadResult& result) {
     ArchiveSettings& s = result.settings;
-    s.stub_date = read_date_time(in);
+    s.stub_date = read_date_time_record(in);
 
     const int32_t file_count = in.read_i32();
     if (file_count <= 0) return kBadFileCount;

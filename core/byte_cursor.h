@@ -14,6 +14,12 @@
 
 namespace crw {
 
+// True when `count` bytes from `offset` lie inside `size` bytes: the one
+// bounds check of a span, with no sum that can overflow.
+inline bool span_fits(int64_t offset, int64_t count, int64_t size) {
+    return offset >= 0 && count >= 0 && offset <= size && count <= size - offset;
+}
+
 class ByteCursor {
 public:
     ByteCursor() = default;

@@ -413,20 +413,27 @@ bool save_key(const String& key_path, const String& file, uint32_t options) {
         state().error = "No file name";
         return report(false, options, "write", file);
     }
-    // The existing file goes first. The save then uses the name as given: a
-    // short name taken before the deletion would no longer belong to this
-    // file and would create one of a different long name.
-    delete_file(file);
-    String target = file;
+    // The key is saved beside the file first and replaces it only once the
+    // save has worked: a failed export (a key that does not exist, no
+    // privilege) leaves the user's previous file as it was. RegSaveKeyA
+    // refuses an existing file, so a stale copy of the new file goes first.
+    const String saved = file + ".new";
+    delete_file(saved);
     set_privilege(SE_BACKUP_NAME, true);
     bool ok = open_key(key_path, kRegOpenExisting);
     if (ok) {
-        LONG result = RegSaveKeyA(state().current.handle, target.c_str(), nullptr);
+        LONG result = RegSaveKeyA(state().current.handle, saved.c_str(), nullptr);
         if (result != ERROR_SUCCESS) ok = fail_with(result);
         close_key();
     }
     set_privilege(SE_BACKUP_NAME, false);
-    if (ok) clear_attributes(target, kAttributeReadOnly | kAttributeHidden | kAttributeSystem);
+    if (ok) {
+        clear_attributes(saved, kAttributeReadOnly | kAttributeHidden | kAttributeSystem);
+        if (file_exists(file)) clear_attributes(file, kAttributeReadOnly | kAttributeHidden | kAttributeSystem);
+        if (!MoveFileExA(saved.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING))
+            ok = fail_with(static_cast<LONG>(GetLastError()));
+    }
+    if (!ok) delete_file(saved);
     return report(ok, options, "write", file);
 }
 

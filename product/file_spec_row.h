@@ -8,31 +8,34 @@
 #pragma once
 #include <cstdint>
 
+#include "archive/archive_format.h"
 #include "core/string.h"
 
 namespace crw {
 
-// File types (the Type column; also carried into archives).
-inline constexpr int32_t kFileTypeNormal = 0;
-inline constexpr int32_t kFileTypeShared = 1;
-inline constexpr int32_t kFileTypeEula = 2;
-inline constexpr int32_t kFileTypeReadme = 3;
-inline constexpr int32_t kFileTypeFont = 4;
-inline constexpr int32_t kFileTypeStartup = 5;
-inline constexpr int32_t kFileTypeSystem = 6;
-inline constexpr int32_t kFileTypeCount = 7;
+// File types, install modes and flag bits are the archive format's (one
+// definition, archive/archive_format.h), named here as the table's columns
+// use them.
+inline constexpr int32_t kFileTypeNormal = archive::kTypeNormal;
+inline constexpr int32_t kFileTypeShared = archive::kTypeShared;
+inline constexpr int32_t kFileTypeEula = archive::kTypeEula;
+inline constexpr int32_t kFileTypeReadme = archive::kTypeReadme;
+inline constexpr int32_t kFileTypeFont = archive::kTypeFont;
+inline constexpr int32_t kFileTypeStartup = archive::kTypeStartup;
+inline constexpr int32_t kFileTypeSystem = archive::kTypeSystem;
+inline constexpr int32_t kFileTypeCount = kFileTypeSystem + 1;
 
 // Install modes: bits 2-3 of the row flags.
-inline constexpr int32_t kInstallAlways = 0;
-inline constexpr int32_t kInstallExclude = 4;
-inline constexpr int32_t kInstallOverwriteOnly = 8;
-inline constexpr int32_t kInstallNeverOverwrite = 12;
+inline constexpr int32_t kInstallAlways = archive::kModeAlways;
+inline constexpr int32_t kInstallExclude = archive::kModeExclude;
+inline constexpr int32_t kInstallOverwriteOnly = archive::kModeOverwriteOnly;
+inline constexpr int32_t kInstallNeverOverwrite = archive::kModeNeverOverwrite;
 
 // Row flag bits.
-inline constexpr int32_t kRowFlagDesktop = 1;
-inline constexpr int32_t kRowFlagStartMenu = 2;
-inline constexpr int32_t kRowInstallModeMask = 12;
-inline constexpr int32_t kRowFlagLeave = 32;
+inline constexpr int32_t kRowFlagDesktop = archive::kFileDesktopShortcut;
+inline constexpr int32_t kRowFlagStartMenu = archive::kFileStartMenuShortcut;
+inline constexpr int32_t kRowInstallModeMask = archive::kFileInstallModeMask;
+inline constexpr int32_t kRowFlagLeave = archive::kFileLeaveOnUninstall;
 
 // A Type or Install... cell that has not been set yet.
 inline constexpr int32_t kCellUnset = -1;

@@ -33,15 +33,17 @@ run_ctest() {
 echo "== native unit tests"
 run_ctest build/native -j 2
 echo "== Windows-side and end-to-end tests under Wine"
-run_ctest build/win64 -L 'wine|e2e|harness'
+# Three at a time: most of their time is spent waiting for windows and
+# processes. Tests that share the screen or the builder's store run alone.
+run_ctest build/win64 -L 'wine|e2e|harness' -j 3
 
 echo "== fuzz corpora replayed under AddressSanitizer and UndefinedBehaviorSanitizer"
 run_ctest build/fuzz -L sanitized -j 2
 echo "== fuzz targets (${FUZZ_SECONDS:-20} s each)"
 fuzz_targets=0
-for target in build/fuzz/bin/*_fuzz; do
-  [ -x "$target" ] || continue
-  fuzz_targets=$((fuzz_targets + 1))
+# Runs one target on a copy of its corpus; prints "ok" or "FAIL" with the log.
+run_fuzz_target() {
+  local target=$1 name work
   name=$(basename "$target" _fuzz)
   work=$(mktemp -d)
   [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/"
@@ -49,13 +51,27 @@ for target in build/fuzz/bin/*_fuzz; do
   if UBSAN_OPTIONS=halt_on_error=1 "$target" -max_total_time="${FUZZ_SECONDS:-20}" -rss_limit_mb=2048 -malloc_limit_mb=2048 \
       "$work" >"$work.log" 2>&1; then
     echo "ok   $name ($(grep -o 'Done [0-9]* runs' "$work.log" | tail -1))"
-    passed=$((passed + 1))
   else
     echo "FAIL $name"; tail -40 "$work.log"
-    failed=$((failed + 1))
   fi
   rm -rf "$work" "$work.log"
+}
+# Two targets at a time, one per core; each writes its result to a file of
+# its own so the lines do not interleave.
+results=$(mktemp -d)
+for target in build/fuzz/bin/*_fuzz; do
+  [ -x "$target" ] || continue
+  fuzz_targets=$((fuzz_targets + 1))
+  run_fuzz_target "$target" >"$results/$(basename "$target")" 2>&1 &
+  [ $((fuzz_targets % 2)) -eq 0 ] && wait
 done
+wait
+for result in "$results"/*; do
+  [ -f "$result" ] || continue
+  cat "$result"
+  if head -1 "$result" | grep -q '^ok '; then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+done
+rm -rf "$results"
 if [ "$fuzz_targets" -eq 0 ]; then
   echo "FAIL no fuzz target was built"
   failed=$((failed + 1))

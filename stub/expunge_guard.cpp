@@ -5,22 +5,12 @@
 namespace crw::stub {
 namespace {
 
-// "X:\" followed by components separated by single backslashes, none of them
-// empty, "." or "..".
+// "X:\" followed by a plain relative path, and no '/'.
 bool is_plain_drive_path(const String& path) {
     if (path.length() < 4 || path[1] != ':' || path[2] != '\\') return false;
     const char letter = fold_case(path[0]);
     if (letter < 'A' || letter > 'Z') return false;
-    if (path.find("/") != String::kNotFound) return false;
-    int32_t start = 3;
-    while (start <= path.length()) {
-        int32_t end = path.find("\\", start);
-        if (end == String::kNotFound) end = path.length();
-        const String component = path.substr(start, end - start);
-        if (component.empty() || component == "." || component == "..") return false;
-        start = end + 1;
-    }
-    return true;
+    return path.find("/") == String::kNotFound && plain_relative_path(path.substr(3));
 }
 
 bool same_path(const String& a, const String& b) { return a.equals(b, false); }

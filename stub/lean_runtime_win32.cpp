@@ -8,9 +8,9 @@
 // program through the fatal-error handler instead, as every other failure in
 // the stub does.
 //
-// Formatting goes to the system's C runtime (msvcrt) instead of MinGW's own
-// printf engine with its floating-point conversion, which the C++ headers
-// would otherwise always link in.
+// Formatting and number reading go to the system's C runtime (msvcrt)
+// instead of MinGW's own printf and strtod engines with their floating-point
+// conversions, which the C++ headers would otherwise always link in.
 #include <windows.h>
 
 #include <cstdarg>
@@ -78,17 +78,36 @@ extern "C" int __cdecl __mingw_vsnprintf(char* buffer, size_t size, const char* 
     return written;
 }
 
+// Reading a number: msvcrt's strtod in place of MinGW's own, which links in
+// a second floating-point conversion engine (hexadecimal forms included).
+// (The headers turn every call of strtod into one of MinGW's, so msvcrt's is
+// named by its link symbol.)
+#define CRX_LINK_NAME_TEXT(prefix, name) #prefix #name
+#define CRX_LINK_NAME(prefix, name) CRX_LINK_NAME_TEXT(prefix, name)
+extern "C" double __cdecl msvcrt_strtod(const char* text, char** end)
+    __asm__(CRX_LINK_NAME(__USER_LABEL_PREFIX__, strtod));
+extern "C" double __cdecl __mingw_strtod(const char* text, char** end) { return msvcrt_strtod(text, end); }
+
 // Function-local statics register their destructors here. The stub always
 // leaves through ExitProcess, which runs none of them, so there is nothing to
 // remember (the C runtime's own table is not linked).
 extern "C" int __cdecl atexit(void (__cdecl*)(void)) { return 0; }
 
+// Constructors of objects at namespace scope, listed by the linker between a
+// -1 and a 0 entry; the C runtime's start-up code would call them last to
+// first.
+extern "C" void (*__CTOR_LIST__[])();
+
 // The program's entry point, in place of the C runtime's start-up code: the
-// stub has no global constructors or destructors, uses no thread-local data
-// and always leaves through ExitProcess, so all that is left to do is to hand
-// WinMain the command tail (the command line after the program's name and
-// the blanks that follow it) and the start-up window state.
+// stub uses no thread-local data and always leaves through ExitProcess, so
+// all that is left to do is to run the constructors and hand WinMain the
+// command tail (the command line after the program's name and the blanks
+// that follow it) and the start-up window state.
 extern "C" void crx_start() {
+    int constructors = 0;
+    while (__CTOR_LIST__[constructors + 1]) ++constructors;
+    for (int i = constructors; i >= 1; --i) __CTOR_LIST__[i]();
+
     const char* tail = GetCommandLineA();
     bool quoted = false;
     while (*tail && (quoted || static_cast<unsigned char>(*tail) > ' ')) {

@@ -31,7 +31,7 @@ String uninstall_argument(const String& product) {
 }
 
 String uninstall_command(const String& uninstaller, const String& product, bool quiet) {
-    return uninstaller + (quiet ? " /a " : " ") + uninstall_argument(product);
+    return String("\"") + uninstaller + (quiet ? "\" /a " : "\" ") + uninstall_argument(product);
 }
 
 bool product_key_name_is_safe(const String& product) {

@@ -14,7 +14,10 @@ inline constexpr char kUninstallKeyPrefix[] =
 // stub's command line reads back as one quote, so the name cannot end the
 // quoted run early and add switches of its own.
 String uninstall_argument(const String& product);
-// "<uninstaller> /u:"<product>"" and, quiet, "<uninstaller> /a /u:"<product>"".
+// ""<uninstaller>" /u:"<product>"" and, quiet, ""<uninstaller>" /a /u:"<product>"".
+// The path is quoted: unquoted, a blank in it (as in "C:\Program Files")
+// would end the program's name, and the stub would read the rest of the
+// path as its command line.
 String uninstall_command(const String& uninstaller, const String& product, bool quiet);
 // False for a product name that cannot name its own uninstall key: empty
 // (the key would be the Uninstall key itself), holding a backslash (it would

@@ -52,7 +52,7 @@ void stub_fatal_error(const String& text) {
 }
 
 void report_corrupt(int code) {
-    String text = format_with_number(interface_string(kStringArchiveCorrupt), code);
+    String text = format_with_number(interface_string(text::kArchiveIsCorrupt), code);
     if (text.empty()) text = String::format(archive::kBuiltInCorruptText, code);
     stub_fatal_error(text);
 }
@@ -63,7 +63,7 @@ void usage_error(const String& message) {
 
 void error_box(const String& text) {
     if (stub_state().automatic || text.is_blank()) return;
-    String caption = interface_string(kStringErrorTitle);
+    String caption = interface_string(text::kErrorTitle);
     if (caption.empty()) caption = "Error";
     MessageBoxA(message_owner(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
 }

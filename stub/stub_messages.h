@@ -2,6 +2,7 @@
 // message, error boxes and the interface strings they use.
 #pragma once
 #include "core/string.h"
+#include "strings/string_numbers.h"
 
 namespace crw::stub {
 
@@ -10,10 +11,11 @@ extern const char kNoArchiveText[];
 extern const char kVersionMismatchText[];
 extern const char kOpenSelfFailedFormat[];
 
-// Number of the interface strings the stub needs at start-up.
-constexpr int kStringBackgroundTitle = 0;
-constexpr int kStringArchiveCorrupt = 13;
-constexpr int kStringErrorTitle = 21;
+// The start-up's interface strings by the names code already uses; the
+// numbers are defined once, in strings/string_numbers.h.
+constexpr int kStringBackgroundTitle = text::kBackgroundTitle;
+constexpr int kStringArchiveCorrupt = text::kArchiveIsCorrupt;
+constexpr int kStringErrorTitle = text::kErrorTitle;
 
 // Destroys the windows and ends the process (every end): exit code 1, or
 // with /e the code of stub_state().outcome.

@@ -25,11 +25,13 @@ struct InstalledProduct {
 };
 
 // Removes the fonts (asking first with KeepFonts) and writes back
-// "ProductFonts" with those that stayed.
+// "ProductFonts" with those that stayed: a font stays when neither its
+// resource could be removed nor its file deleted.
 void remove_fonts(const InstalledProduct& product);
-// Deletes the listed files, then the listed directories longest first; what
-// remains goes to the uninstall list.
-void remove_listed_entries(const UninstallData& data);
+// Deletes the listed files, then the listed directories longest first, each
+// with its emptied parents below `location`; what remains goes to the
+// uninstall list.
+void remove_listed_entries(const UninstallData& data, const String& location);
 // Removes the product's start-menu folder and its emptied parents, never the
 // Programs folder itself or anything above it.
 void remove_start_menu_folder(const String& start_menu);

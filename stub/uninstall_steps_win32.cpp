@@ -74,9 +74,12 @@ void remove_fonts(const InstalledProduct& product) {
             !ask_yes_no(question_text(text::kDeleteFontQuestion, pair.name), interface_string(text::kDeleteFontTitle)))
             continue;  // kept installed, and no longer the product's
         const String path = join(fonts_dir, pair.file);
-        if (remove_font_resource(pair.file, path)) {
-            delete_file(path);
-            changed = true;
+        // A font added in an earlier session is no longer loaded, so removing
+        // its resource fails; the font is gone all the same once its file is.
+        const bool unloaded = remove_font_resource(pair.file, path);
+        const bool file_gone = delete_file(path) || !file_exists(path);
+        if (unloaded || file_gone) {
+            changed = changed || unloaded;
         } else {
             add_removal_failure(pair.file);
             stayed.add(pair);
@@ -87,7 +90,7 @@ void remove_fonts(const InstalledProduct& product) {
         SendMessageTimeoutA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0, SMTO_ABORTIFHUNG, kFontChangeTimeoutMs, nullptr);
 }
 
-void remove_listed_entries(const UninstallData& data) {
+void remove_listed_entries(const UninstallData& data, const String& location) {
     Array<String> directories;
     for (const UninstallEntry& entry : data.entries) {
         if (entry.directory) {
@@ -109,7 +112,12 @@ void remove_listed_entries(const UninstallData& data) {
         if (!remove_folder(directory)) {
             add_removal_failure(directory);
             add_uninstall_entry(directory, true);
+            continue;
         }
+        // Only a file's own directory is listed; the ones between it and the
+        // location go too once they are empty.
+        for (String parent = folder_of(directory); lies_below(parent, location); parent = folder_of(parent))
+            if (!remove_folder(parent)) break;
     }
 }
 

@@ -80,10 +80,7 @@ String without_trailing_backslash(const String& path) {
     return path;
 }
 
-namespace {
-
-// Components separated by single backslashes, none empty, "." or "..".
-bool plain_components(const String& relative) {
+bool plain_relative_path(const String& relative) {
     if (relative.empty()) return false;
     int32_t start = 0;
     while (start <= relative.length()) {
@@ -96,17 +93,15 @@ bool plain_components(const String& relative) {
     return true;
 }
 
-}  // namespace
-
 bool lies_below(const String& path, const String& folder) {
     const String base = without_trailing_backslash(folder);
     if (base.empty() || path.length() <= base.length() + 1) return false;
     if (!path.equals(base, false, base.length()) || path[base.length()] != '\\') return false;
-    return plain_components(path.substr(base.length() + 1));
+    return plain_relative_path(path.substr(base.length() + 1));
 }
 
 bool usable_key_path(const String& path) {
-    return plain_components(path);
+    return plain_relative_path(path);
 }
 
 String parent_key(const String& path) {

@@ -51,6 +51,10 @@ String without_trailing_backslash(const String& path);
 // them "." or "..". Letters compare without case.
 bool lies_below(const String& path, const String& folder);
 
+// True for a relative path of components separated by single backslashes,
+// none of them empty, blank, "." or "..".
+bool plain_relative_path(const String& relative);
+
 // A registry key path below "Software\" that may be deleted: not blank, and
 // no empty component (no leading, trailing or doubled backslash), so that it
 // can never name "Software" itself or a root.

@@ -119,7 +119,7 @@ bool remove_product(InstalledProduct& product, const String& key) {
     }
     remove_fonts(product);
     clear_uninstall_list();
-    remove_listed_entries(data);
+    remove_listed_entries(data, product.location);
     delete_file(join(product.uninstall_dir, kInstallLogName));
     write_uninstall_data(product.location);
     clear_uninstall_list();

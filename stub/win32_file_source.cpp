@@ -1,5 +1,7 @@
 #include "stub/win32_file_source.h"
 
+#include "core/byte_cursor.h"
+
 namespace crw::stub {
 
 Win32FileSource::Win32FileSource(const char* path)
@@ -14,7 +16,7 @@ Win32FileSource::~Win32FileSource() {
 }
 
 bool Win32FileSource::read_at(int64_t offset, void* buffer, int64_t count) {
-    if (!is_open() || offset < 0 || count < 0 || offset > size_ || count > size_ - offset)
+    if (!is_open() || !span_fits(offset, count, size_))
         return false;
     LARGE_INTEGER position;
     position.QuadPart = offset;

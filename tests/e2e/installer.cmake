@@ -8,11 +8,15 @@ target_link_libraries(installer_e2e PRIVATE crw_test_archives crw_uidriver crw_s
 target_link_options(installer_e2e PRIVATE -static)
 add_dependencies(installer_e2e CRX-P CRX-U)
 foreach(group InstallerFlow.Interactive* InstallerFlow.Automatic* InstallerFlow.Refusals*
-        InstallerFlow.Master* InstallerFiles.InstallModes* InstallerFiles.ReadOnly*
-        InstallerFiles.TargetInUse* InstallerFiles.Damaged* InstallerFiles.ExitStatus*)
+        InstallerFlow.Master* InstallerFlow.Background* InstallerFiles.InstallModes* InstallerFiles.ReadOnly*
+        InstallerFiles.TargetInUse* InstallerFiles.Damaged* InstallerFiles.ExitStatus*
+        InstallerFiles.Spanned*)
   string(REGEX REPLACE "[^A-Za-z0-9]+" "_" test_name "installer_e2e_${group}")
   add_test(NAME ${test_name} COMMAND installer_e2e --gtest_filter=${group})
   set_tests_properties(${test_name} PROPERTIES LABELS e2e TIMEOUT 600
     FIXTURES_REQUIRED wine_harness
     ENVIRONMENT "CRW_HARNESS_DIR=${CRW_HARNESS_DIR};CRW_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
 endforeach()
+# The background check reads pixels of the screen, which another test's
+# window could cover.
+set_tests_properties(installer_e2e_InstallerFlow_Background_ PROPERTIES RUN_SERIAL TRUE)

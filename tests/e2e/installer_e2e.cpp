@@ -81,7 +81,7 @@ TEST(InstallerFlow, InteractiveInstallationWithTwoLanguagesLicenceAndReadme) {
     remove_tree(target);
     ArchiveRecipe recipe = product_recipe(product, two_files(), kFlagAskPath);
     recipe.settings = installer_settings(product, {"English", "Deutsch"});
-    recipe.settings.flags |= kFlagAskPath;
+    recipe.settings.flags |= kFlagAskPath | kFlagGradientFill;
     recipe.settings.licence = "Licence terms: be kind.";
     recipe.settings.readme = "Read me first.";
     const std::string exe = exe_for(product);
@@ -96,7 +96,7 @@ TEST(InstallerFlow, InteractiveInstallationWithTwoLanguagesLicenceAndReadme) {
         type_directory(target, "Weiter"),
         press("Yes"),                                   // "Directory does not exist"
         press("OK"),                                    // the success message
-    });
+    }, 60000, "road");
     ASSERT_TRUE(seen.exited) << captions(seen);
     EXPECT_FALSE(seen.script_ran_out) << captions(seen);
     EXPECT_EQ(seen.exit_code, 1u);
@@ -128,7 +128,8 @@ TEST(InstallerFlow, InteractiveInstallationWithTwoLanguagesLicenceAndReadme) {
         for (const auto& s : seen.statuses) all += s + "|";
         return all;
     }();
-    EXPECT_NE(statuses.find(english(text::kExtractingFiles)), std::string::npos) << statuses;
+    for (int stage : {text::kExtractingFiles, text::kCompletingInstallation, text::kFinished})
+        EXPECT_NE(statuses.find(english(stage) + "|"), std::string::npos) << statuses;
 
 
     // Every file byte-identical, with its recorded modification time.
@@ -339,4 +340,35 @@ TEST(InstallerFlow, MasterProductAndPreviousInstallations) {
     ASSERT_EQ(seen.dialogs.size(), 1u) << captions(seen);
     EXPECT_EQ(seen.dialogs[0].joined_text(), english(text::kUninstallPreviousInstallation));
     EXPECT_FALSE(path_exists(where + "\\readme.txt"));
+}
+
+// ---- The installer window's bitmap
+
+TEST(InstallerFlow, BackgroundBitmapCoversTheScreen) {
+    // A 2x2, 24-bit bitmap: bottom row blue, top row green (rows bottom-up).
+    String bitmap;
+    for (uint32_t v : {40u, 2u, 2u}) put_u32(bitmap, v);
+    put_u16(bitmap, 1);
+    put_u16(bitmap, 24);
+    for (int i = 0; i < 6; ++i) put_u32(bitmap, 0);
+    const char rows[] = {'\xFF', 0, 0, '\xFF', 0, 0, 0, 0,   // blue, blue, padding
+                         0, '\xFF', 0, 0, '\xFF', 0, 0, 0};  // green, green, padding
+    bitmap.append(rows, sizeof rows);
+    ArchiveRecipe recipe = product_recipe("CrwBitmap", two_files());
+    recipe.settings.bitmap = bitmap;
+    const std::string exe = exe_for("CrwBitmap");
+    ASSERT_TRUE(write_installer(exe, recipe));
+    COLORREF top = 0, bottom = 0;
+    Seen seen = run_installer(exe, "", {{"No", [&](const Dialog&) {
+                                             Sleep(500);
+                                             HDC screen = GetDC(nullptr);
+                                             const int h = GetSystemMetrics(SM_CYSCREEN);
+                                             top = GetPixel(screen, 600, h / 4);
+                                             bottom = GetPixel(screen, 600, h - 3);
+                                             ReleaseDC(nullptr, screen);
+                                         }}});
+    ASSERT_TRUE(seen.exited) << captions(seen);
+    ASSERT_EQ(seen.dialogs.size(), 1u) << captions(seen);
+    EXPECT_EQ(top, RGB(0, 255, 0));
+    EXPECT_EQ(bottom, RGB(0, 0, 255));
 }

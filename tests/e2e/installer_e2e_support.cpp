@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <set>
 
+#include "core/byte_cursor.h"
 #include "strings/catalogue.h"
 #include "strings/string_numbers.h"
 
@@ -38,6 +39,42 @@ std::string item_text(HWND dialog, int id) {
     char buffer[1024] = {0};
     GetDlgItemTextA(dialog, id, buffer, sizeof buffer);
     return buffer;
+}
+
+// With CRW_SCREENSHOT_DIR set, the screen as it is now goes to
+// <dir>\installer-<name>-<n>.bmp (24 bits per pixel, bottom-up rows).
+void save_screenshot(const std::string& name, size_t index) {
+    char dir[MAX_PATH] = {0};
+    if (name.empty() || !GetEnvironmentVariableA("CRW_SCREENSHOT_DIR", dir, sizeof dir)) return;
+    Sleep(700);  // let the dialogue and the window behind it finish painting
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    SelectObject(memory, old);
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    const int stride = (width * 3 + 3) / 4 * 4;
+    std::string pixels(static_cast<size_t>(stride) * height, '\0');
+    GetDIBits(memory, bitmap, 0, height, pixels.data(), reinterpret_cast<BITMAPINFO*>(&header),
+              DIB_RGB_COLORS);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    String file;
+    file.append("BM");
+    put_u32(file, static_cast<uint32_t>(14 + sizeof header + pixels.size()));
+    put_u32(file, 0);
+    put_u32(file, 14 + sizeof header);
+    file.append(reinterpret_cast<const char*>(&header), sizeof header);
+    file.append(pixels.data(), static_cast<int32_t>(pixels.size()));
+    write_file(std::string(dir) + "\\installer-" + name + "-" + std::to_string(index) + ".bmp", file);
 }
 
 }  // namespace
@@ -93,7 +130,8 @@ bool write_installer(const std::string& exe, const ArchiveRecipe& recipe) {
 }
 
 Seen run_installer(const std::string& exe, const std::string& arguments,
-                   const std::vector<Step>& script, int timeout_ms) {
+                   const std::vector<Step>& script, int timeout_ms,
+                   const std::string& screenshot_name) {
     Seen seen;
     uidriver::Process process;
     const std::string line = "\"" + exe + "\"" + (arguments.empty() ? "" : " " + arguments);
@@ -113,8 +151,10 @@ Seen run_installer(const std::string& exe, const std::string& arguments,
                     seen.progress_texts = {caption, item_text(w, 1009), item_text(w, 1003)};
                 }
                 const std::string status = item_text(w, 1011);
-                if (!status.empty() && (seen.statuses.empty() || seen.statuses.back() != status))
+                if (!status.empty() && (seen.statuses.empty() || seen.statuses.back() != status)) {
                     seen.statuses.push_back(status);
+                    if (seen.statuses.size() == 1) save_screenshot(screenshot_name + "-progress", 0);
+                }
                 continue;
             }
             if (!box && !answered.count(w)) box = w;
@@ -123,6 +163,7 @@ Seen run_installer(const std::string& exe, const std::string& arguments,
             Sleep(150);  // let it finish creating its controls
             uidriver::Dialog dialog = uidriver::read_dialog(box);
             seen.dialogs.push_back(dialog);
+            save_screenshot(screenshot_name, seen.dialogs.size());
             // Edit controls of another process answer WM_GETTEXT, not GetWindowText.
             seen.edit_texts.push_back(item_text(box, 1005));
             if (next >= script.size()) {

@@ -47,9 +47,12 @@ struct Seen {
 
 // Writes the archive to `exe`, runs it with `arguments` and answers the
 // dialogues with `script` in order. A dialogue beyond the script ends the run
-// (the process is terminated and `script_ran_out` set).
+// (the process is terminated and `script_ran_out` set). With
+// `screenshot_name` and CRW_SCREENSHOT_DIR set, the screen is saved at every
+// dialogue (for the README's pictures).
 Seen run_installer(const std::string& exe, const std::string& arguments,
-                   const std::vector<Step>& script, int timeout_ms = 60000);
+                   const std::vector<Step>& script, int timeout_ms = 60000,
+                   const std::string& screenshot_name = "");
 
 // Builds the archive of `recipe` from the real CRX-P.EXE into `exe`.
 bool write_installer(const std::string& exe, const ArchiveRecipe& recipe);

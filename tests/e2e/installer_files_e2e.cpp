@@ -287,3 +287,85 @@ TEST(InstallerFiles, ExitStatusSwitch) {
         EXPECT_EQ(seen.exit_code, c.exit_code) << c.product << captions(seen);
     }
 }
+
+TEST(InstallerFiles, SpannedArchiveAsksForEachPart) {
+    const std::string product = "CrwSpanned";
+    remove_tree(install_root(product));
+    // Three files' worth of data that does not fit the first file's room.
+    std::string big(30000, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919) >> 3);
+    std::vector<FileRecord> files = {file_record("one.bin", big.substr(0, 10000)),
+                                     file_record("two.bin", big.substr(10000, 10000)),
+                                     file_record("three.bin", big.substr(20000))};
+    ArchiveRecipe recipe;
+    recipe.settings = installer_settings(product);
+    recipe.files = files;
+    const String stub = read_file(program_directory() + "CRX-P.EXE");
+    ASSERT_GT(stub.length(), 0);
+    // A medium with room for the stub and 8192 section bytes: the rest goes
+    // to Disk2.CRX and Disk3.CRX, cut in two here.
+    ArchiveParts parts = build_archive_parts(stub, recipe, stub.length() + 8192 + 100);
+    ASSERT_GT(parts.remainder.length(), 2) << "the payload fits the first file";
+    const int32_t half = parts.remainder.length() / 2;
+    const std::string exe = exe_for(product);
+    const std::string dir = exe.substr(0, exe.rfind('\\') + 1);
+    const std::string part2 = dir + "Disk2.CRX", part3 = dir + "Disk3.CRX";
+    DeleteFileA(part2.c_str());
+    DeleteFileA(part3.c_str());
+    ASSERT_TRUE(write_file(exe, parts.first_file));
+    auto put = [&](const std::string& path, int32_t from, int32_t count) {
+        return [=](const Dialog&) { write_file(path, parts.remainder.substr(from, count)); };
+    };
+    Seen seen = run_installer(exe, "", {
+        press("Yes"),                                                       // greeting
+        press("Cancel"),                                                    // part 2 missing
+        press("No"),                                                        // do not abort
+        {"OK", put(part2, 0, half)},                                        // part 2 again
+        {"OK", put(part3, half, parts.remainder.length() - half)},          // part 3
+        press("OK"),                                                        // success
+    });
+    ASSERT_TRUE(seen.exited) << captions(seen);
+    EXPECT_FALSE(seen.script_ran_out) << captions(seen);
+    ASSERT_EQ(seen.dialogs.size(), 6u) << captions(seen);
+    const std::string drive = dir.substr(0, 1);
+    auto disk_request = [&](int n, const std::string& path) {
+        return "Please insert disk #" + std::to_string(n) + " into drive " + drive + ":";
+    };
+    for (int i : {1, 3}) {
+        EXPECT_EQ(seen.dialogs[i].caption, english(text::kInsertNextDiskTitle));
+        EXPECT_EQ(seen.dialogs[i].joined_text().rfind(disk_request(2, part2), 0), 0u)
+            << seen.dialogs[i].joined_text();
+        EXPECT_NE(seen.dialogs[i].joined_text().find("Filename: " + part2), std::string::npos);
+    }
+    EXPECT_EQ(seen.dialogs[2].joined_text(), english(text::kAbortInstallationQuestion));
+    EXPECT_EQ(seen.dialogs[4].joined_text().rfind(disk_request(3, part3), 0), 0u)
+        << seen.dialogs[4].joined_text();
+    EXPECT_EQ(seen.dialogs[5].joined_text(), english(text::kInstallationSuccessful));
+    for (const FileRecord& r : files)
+        EXPECT_TRUE(same_bytes(install_root(product) + "\\" + r.name.c_str(),
+                               std::string(r.data.c_str(), r.data.length())))
+            << r.name.c_str();
+}
+
+TEST(InstallerFiles, SpannedPartsLongerThanThePayloadGiveCode53) {
+    const std::string product = "CrwSpannedLong";
+    ArchiveRecipe recipe;
+    recipe.settings = installer_settings(product);
+    recipe.files = {file_record("one.bin", std::string(20000, 'x'))};
+    const String stub = read_file(program_directory() + "CRX-P.EXE");
+    ArchiveParts parts = build_archive_parts(stub, recipe, stub.length() + 8192 + 100);
+    ASSERT_GT(parts.remainder.length(), 0);
+    const std::string exe = exe_for(product);
+    const std::string dir = exe.substr(0, exe.rfind('\\') + 1);
+    ASSERT_TRUE(write_file(exe, parts.first_file));
+    ASSERT_TRUE(write_file(dir + "Disk2.CRX", parts.remainder + "one byte too many"));
+    Seen seen = run_installer(exe, "/a /e", {press("OK")});
+    ASSERT_TRUE(seen.exited) << captions(seen);
+    ASSERT_EQ(seen.dialogs.size(), 1u) << captions(seen);
+    std::string expected = english(text::kArchiveIsCorrupt);
+    expected.replace(expected.find("%d"), 2, "53");
+    EXPECT_EQ(seen.dialogs[0].caption, "FATAL ERROR");
+    EXPECT_EQ(seen.dialogs[0].joined_text(), expected);
+    EXPECT_EQ(seen.exit_code, 4u);
+    DeleteFileA((dir + "Disk2.CRX").c_str());
+}

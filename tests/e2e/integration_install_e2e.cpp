@@ -138,7 +138,7 @@ protected:
 
 TEST_F(IntegrationInstallE2e, OneProductWithEverything) {
     ArchiveSettings s = product("Everything");
-    s.flags |= kFlagGenerateLog | kFlagAddToPath;
+    s.flags |= kFlagGenerateLog | kFlagAddToPath | kFlagGradientFill;
     s.version = "2.10";
     s.registry_path = String("Keldane E2E\\") + s.product;
     s.batches[kBatchPreInstall] = "set > pre.txt\n";
@@ -216,8 +216,8 @@ TEST_F(IntegrationInstallE2e, OneProductWithEverything) {
         const char* name;
         String value;
     } texts[] = {
-        {"UninstallString", uninstaller + " /u:\"" + s.product + "\""},
-        {"QuietUninstallString", uninstaller + " /a /u:\"" + s.product + "\""},
+        {"UninstallString", "\"" + uninstaller + "\" /u:\"" + s.product + "\""},
+        {"QuietUninstallString", "\"" + uninstaller + "\" /a /u:\"" + s.product + "\""},
         {"DisplayName", s.display_name},
         {"InstallSource", archive_path},
         {"DisplayVersion", "2.10"},
@@ -246,7 +246,8 @@ TEST_F(IntegrationInstallE2e, OneProductWithEverything) {
         const char* name;
         uint32_t value;
     } numbers[] = {
-        {"VersionMajor", 2}, {"VersionMinor", 10}, {"TopColor", s.top_colour}, {"BottomColor", s.bottom_colour},
+        {"VersionMajor", 2}, {"VersionMinor", 10}, {"TitleColor", s.title_colour}, {"TopColor", s.top_colour},
+        {"BottomColor", s.bottom_colour}, {"MonoColor", 0},
         {"NoModify", 1},     {"NoRepair", 1},
     };
     for (const Number& n : numbers) EXPECT_EQ(registry_number(key, n.name, &found), n.value) << n.name;
@@ -267,8 +268,11 @@ TEST_F(IntegrationInstallE2e, OneProductWithEverything) {
     };
     ASSERT_EQ(listed.size(), static_cast<int32_t>(sizeof expected / sizeof expected[0])) << data.c_str();
     for (int32_t i = 0; i < listed.size(); ++i) EXPECT_TRUE(listed[i].equals(expected[i], false)) << listed[i].c_str();
-    for (int number : kUninstallerStringNumbers)
-        EXPECT_STREQ(parsed.texts[number].c_str(), s.text(number, 0).c_str()) << number;
+    for (int number : kUninstallerStringNumbers) {
+        String text = s.text(number, 0);
+        text.replace("<product>", s.product, false);
+        EXPECT_STREQ(parsed.texts[number].c_str(), text.c_str()) << number;
+    }
 
     // Uninstall.EXE is the stub without the archive, byte for byte.
     String uninstaller_bytes;
@@ -332,7 +336,9 @@ TEST_F(IntegrationInstallE2e, HostileNamesInstallAndUninstallAsData) {
     s.product = unique_name("Say \"Hi\" & 100% ~x");
     keys_.add(String(kUninstallKeyPrefix) + s.product);
     s.install_dir = join(root_, "Hostile & 100% ~x");
-    s.batches[kBatchPreInstall] = "copy nul \"%InstallDir%\\seen.txt\" > nul\n";
+    // Written relative to the batch's folder: Wine's command interpreter
+    // splits a quoted redirection target at '&', which Windows does not.
+    s.batches[kBatchPreInstall] = "set > seen.txt\n";
     Array<FileRecord> records;
     records.add(record("a & b %PATH% ~1.txt", kTypeNormal, 0, "data"));
     records.add(record("plain.txt", kTypeNormal, 0, "plain"));
@@ -342,7 +348,8 @@ TEST_F(IntegrationInstallE2e, HostileNamesInstallAndUninstallAsData) {
 
     const String dir = s.install_dir;
     const String key = String(kUninstallKeyPrefix) + s.product;
-    EXPECT_TRUE(file_exists(join(dir, "seen.txt")));  // %InstallDir% held the folder, '&' and all
+    const String variables = file_text(join(dir, "seen.txt"));
+    EXPECT_NE(variables.find(String("\r\nInstallDir=") + dir + "\r\n", 0, false), String::kNotFound) << variables.c_str();
     EXPECT_TRUE(file_exists(join(dir, "a & b %PATH% ~1.txt")));
     const String quiet = registry_text(key, "QuietUninstallString");
     ASSERT_FALSE(quiet.empty());

@@ -33,6 +33,7 @@ constexpr char kGreetingCaption[] = "Cratewright v5.5";
 struct CaptionSearch {
     DWORD process;  // 0: any process
     std::string caption;
+    std::string text;  // "" or a text the dialogue must show
     HWND found;
 };
 
@@ -43,17 +44,21 @@ BOOL CALLBACK find_captioned(HWND window, LPARAM parameter) {
     char name[32] = {};
     GetClassNameA(window, name, sizeof name);
     if ((search->process == 0 || owner == search->process) && IsWindowVisible(window) &&
-        std::string(name) == "#32770" && text_of(window).rfind(search->caption, 0) == 0) {
+        std::string(name) == "#32770" && text_of(window).rfind(search->caption, 0) == 0 &&
+        (search->text.empty() ||
+         crw::uidriver::read_dialog(window).joined_text().find(search->text) != std::string::npos)) {
         search->found = window;
         return FALSE;
     }
     return TRUE;
 }
 
-// Waits for a visible dialogue whose caption begins with `caption`.
-HWND wait_for_caption(DWORD process, const std::string& caption, int timeout_ms = kTimeoutMs) {
+// Waits for a visible dialogue whose caption begins with `caption` (and that
+// shows `text`, when given).
+HWND wait_for_caption(DWORD process, const std::string& caption, int timeout_ms = kTimeoutMs,
+                      const std::string& text = "") {
     for (int waited = 0; waited < timeout_ms; waited += 100) {
-        CaptionSearch search{process, caption, nullptr};
+        CaptionSearch search{process, caption, text, nullptr};
         EnumWindows(find_captioned, reinterpret_cast<LPARAM>(&search));
         if (search.found) {
             Sleep(150);  // let it finish creating its controls
@@ -431,7 +436,8 @@ TEST(KratWiring, TestArchiveInstallsThroughItsGreetingAndUninstallProductRemoves
 
     // Test archive (F5): the archive runs as its own process and greets.
     session.key(VK_F5);
-    HWND greeting = wait_for_caption(0, kGreetingCaption);
+    // Other tests' installers may greet at the same time: this one names Greet.
+    HWND greeting = wait_for_caption(0, kGreetingCaption, kTimeoutMs, "Greet");
     ASSERT_NE(greeting, nullptr);
     DWORD installer = 0;
     GetWindowThreadProcessId(greeting, &installer);
@@ -451,17 +457,18 @@ TEST(KratWiring, TestArchiveInstallsThroughItsGreetingAndUninstallProductRemoves
     if (installed.back() != '\\') installed += '\\';
     EXPECT_TRUE(exists(installed + "readme.txt")) << installed;
 
-    // Uninstall product (F6): KRAT starts the product's uninstaller.
+    // Uninstall product (F6): KRAT starts the product's uninstaller, whose
+    // first question names the product.
     session.key(VK_F6);
-    HWND first = nullptr;
     DWORD uninstaller = 0;
-    for (int waited = 0; waited < kTimeoutMs && !uninstaller; waited += 100) {
-        first = wait_for_caption(0, "", 100);
-        if (first) GetWindowThreadProcessId(first, &uninstaller);
-        if (uninstaller == session.process().id()) {
-            ADD_FAILURE() << "KRAT refused: " << crw::uidriver::read_dialog(first).to_json();
+    for (int waited = 0; waited < kTimeoutMs && !uninstaller; waited += 200) {
+        HWND refusal = wait_for_caption(session.process().id(), "", 100);
+        if (refusal) {
+            ADD_FAILURE() << "KRAT refused: " << crw::uidriver::read_dialog(refusal).to_json();
             break;
         }
+        HWND first = wait_for_caption(0, "", 100, "Greet");
+        if (first) GetWindowThreadProcessId(first, &uninstaller);
     }
     ASSERT_NE(uninstaller, 0u);
     ASSERT_NE(uninstaller, session.process().id());

@@ -1,4 +1,4 @@
-// The real stub under Wine: valid archives end quietly, damaged ones show the
+// The real stub under Wine: valid archives open quietly, damaged ones show the
 // corrupt message with their code, bad command lines the usage message.
 #include <gtest/gtest.h>
 
@@ -70,6 +70,17 @@ String pseudo_random_text(int length) {
 
 std::string in_quotes(const std::string& path) { return "\"" + path + "\""; }
 
+// The valid archive of these tests installs automatically and requires a
+// master product that is not installed: it is opened and read completely,
+// then stops at the first installation check without a box and without
+// writing anything.
+ArchiveRecipe quiet_recipe() {
+    ArchiveRecipe recipe;
+    recipe.settings.flags |= kFlagAutoInstall | kFlagMustExist;
+    recipe.settings.master_product = "No Such Master Product";
+    return recipe;
+}
+
 class StubOpening : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -77,7 +88,7 @@ protected:
         dir_ = new std::string(make_temp_directory("stub-opening"));
         valid_ = new std::string(*dir_ + "valid.exe");
         ASSERT_GT(stub_->length(), 0);
-        ASSERT_TRUE(write_file(*valid_, build_archive(*stub_, ArchiveRecipe{})));
+        ASSERT_TRUE(write_file(*valid_, build_archive(*stub_, quiet_recipe())));
     }
     static void TearDownTestSuite() {
         delete stub_;
@@ -110,7 +121,7 @@ TEST_F(StubOpening, ValidArchiveEndsQuietlyAndReadsBackNatively) {
     SettingsReadResult read = read_settings_block(file.bytes() + where.raw_offset + kHeaderSize,
                                                   header.settings_length, header.settings_key);
     ASSERT_EQ(read.error, 0);
-    ArchiveSettings expected = demo_settings();
+    ArchiveSettings expected = quiet_recipe().settings;
     String payload = demo_payload(expected);
     const ArchiveSettings& got = read.settings;
     EXPECT_EQ(got.flags, expected.flags);
@@ -357,7 +368,7 @@ TEST_F(StubOpening, CommandLines) {
         {many, ""},
         {" /d:\"C:\\Program Files\\Demo Dir\" /n:Other", ""},
         {" /D:\"C:\\Never Closed", ""},
-        {" /n:Demo /u", ""},
+        {" /a /n:Demo /u", ""},  // not installed: the uninstaller ends quietly in automatic mode
     };
     for (const Case& c : cases) {
         Outcome outcome = run(*valid_, in_quotes(*valid_) + c.tail);

@@ -59,7 +59,7 @@ TEST(UninstallCases, CompleteRunRemovesEverythingAndItself) {
     expect_box(run.boxes[0], "Uninstall", greeting(p));
     expect_box(run.boxes[1], "Uninstall Successful", success(p));
     expect_gone(p);
-    EXPECT_FALSE(path_exists(p.location)) << "the emptied location is removed by the script";
+    EXPECT_TRUE(wait_for_path_gone(p.location)) << "the emptied location is removed by the script";
 }
 
 TEST(UninstallCases, UserFileStaysAndIsReported) {

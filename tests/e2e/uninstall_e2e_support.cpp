@@ -27,6 +27,7 @@ std::string folder_value(const char* key, const char* name, const std::string& f
 
 struct CaptionSearch {
     const std::string* caption;
+    const std::string* text;
     HWND found;
 };
 
@@ -35,7 +36,8 @@ BOOL CALLBACK find_by_caption(HWND window, LPARAM param) {
     char cls[64] = {0};
     GetClassNameA(window, cls, sizeof cls);
     if (!IsWindowVisible(window) || std::string(cls) != "#32770") return TRUE;
-    if (uidriver::read_dialog(window).caption != *search->caption) return TRUE;
+    const uidriver::Dialog dialog = uidriver::read_dialog(window);
+    if (dialog.caption != *search->caption || box_text(dialog) != without_cr(*search->text)) return TRUE;
     search->found = window;
     return FALSE;
 }
@@ -191,6 +193,14 @@ bool wait_for_self_removal(const PlantedProduct& product, int timeout_ms) {
     return false;
 }
 
+bool wait_for_path_gone(const std::string& path, int timeout_ms) {
+    for (int waited = 0; waited < timeout_ms; waited += 100) {
+        if (!path_exists(path)) return true;
+        Sleep(100);
+    }
+    return false;
+}
+
 std::vector<std::string> leftover_removal_scripts() {
     std::vector<std::string> scripts;
     std::error_code error;
@@ -279,9 +289,10 @@ bool wait_until_gone(HWND window, int timeout_ms) {
     return false;
 }
 
-bool wait_for_any_dialog(const std::string& caption, uidriver::Dialog& dialog, int timeout_ms) {
+bool wait_for_any_dialog(const std::string& caption, const std::string& text, uidriver::Dialog& dialog,
+                         int timeout_ms) {
     for (int waited = 0; waited < timeout_ms; waited += 50) {
-        CaptionSearch search{&caption, nullptr};
+        CaptionSearch search{&caption, &text, nullptr};
         EnumWindows(find_by_caption, reinterpret_cast<LPARAM>(&search));
         if (search.found) {
             Sleep(100);  // let the dialogue finish creating its controls
@@ -313,11 +324,21 @@ bool run_and_capture(const std::string& command_line, std::string& output, DWORD
         CloseHandle(read_end);
         return false;
     }
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0) output.append(buffer, got);
+    // Reads only what is there, so a program that never ends fails the
+    // test instead of blocking it.
+    bool ended = false;
+    for (int waited = 0; waited < kUninstallTimeoutMs; waited += 20) {
+        ended = WaitForSingleObject(process.hProcess, 20) == WAIT_OBJECT_0;
+        DWORD available = 0;
+        char buffer[4096];
+        DWORD got = 0;
+        while (PeekNamedPipe(read_end, nullptr, 0, nullptr, &available, nullptr) && available > 0 &&
+               ReadFile(read_end, buffer, sizeof buffer, &got, nullptr) && got > 0)
+            output.append(buffer, got);
+        if (ended) break;
+    }
     CloseHandle(read_end);
-    const bool ended = WaitForSingleObject(process.hProcess, kUninstallTimeoutMs) == WAIT_OBJECT_0;
+    if (!ended) TerminateProcess(process.hProcess, 255);
     GetExitCodeProcess(process.hProcess, &exit_code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);

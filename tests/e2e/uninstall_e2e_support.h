@@ -70,6 +70,8 @@ void set_key_text(const std::string& key, const char* name, const std::string& v
 // Waits until the self-removal script has deleted the uninstaller and the
 // emptied directories (true), or the time runs out.
 bool wait_for_self_removal(const PlantedProduct& product, int timeout_ms = kUninstallTimeoutMs);
+// Waits until nothing is at `path` any more.
+bool wait_for_path_gone(const std::string& path, int timeout_ms = kUninstallTimeoutMs);
 // Removal scripts left in the temporary folder.
 std::vector<std::string> leftover_removal_scripts();
 
@@ -106,8 +108,10 @@ void expect_gone(const PlantedProduct& p);
 // Runs a console program with `command_line` and collects its output; false
 // when it did not start or end in time.
 bool run_and_capture(const std::string& command_line, std::string& output, DWORD& exit_code);
-// Waits for a visible dialogue of any process whose caption is `caption`.
-bool wait_for_any_dialog(const std::string& caption, uidriver::Dialog& dialog, int timeout_ms);
+// Waits for a visible dialogue of any process with this caption and text
+// (carriage returns ignored).
+bool wait_for_any_dialog(const std::string& caption, const std::string& text, uidriver::Dialog& dialog,
+                         int timeout_ms);
 // Waits until the window has gone (or is hidden).
 bool wait_until_gone(HWND window, int timeout_ms);
 

@@ -23,8 +23,7 @@ TEST(UninstallExpunge, ExpungeOfANormalLocation) {
     EXPECT_TRUE(run.boxes.empty());
     EXPECT_FALSE(key_exists(p.key()));
     EXPECT_TRUE(wait_for_self_removal(p));
-    for (int waited = 0; waited < kUninstallTimeoutMs && path_exists(p.location); waited += 100) Sleep(100);
-    EXPECT_FALSE(path_exists(p.location)) << "the expunged tree is gone";
+    EXPECT_TRUE(wait_for_path_gone(p.location)) << "the expunged tree is gone";
 }
 
 TEST(UninstallExpunge, ExpungeRefusesSystemAndUserFolders) {

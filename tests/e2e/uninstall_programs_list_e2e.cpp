@@ -25,12 +25,10 @@ TEST(UninstallProgramsList, WineListsTheProductAndRemovesItThroughOurUninstaller
     const std::string tool_path = windows_folder_path() + "\\system32\\uninstaller.exe";
     ASSERT_TRUE(tool.start(tool_path, "uninstaller.exe --remove \"" + p.name + "\""));
     uidriver::Dialog box;
-    ASSERT_TRUE(wait_for_any_dialog("Uninstall", box, kUninstallTimeoutMs));
-    EXPECT_EQ(box_text(box), without_cr(greeting(p))) << box.to_json();
+    ASSERT_TRUE(wait_for_any_dialog("Uninstall", greeting(p), box, kUninstallTimeoutMs));
     ASSERT_TRUE(uidriver::press_button(box, "Yes"));
     ASSERT_TRUE(wait_until_gone(box.window, 10000));
-    ASSERT_TRUE(wait_for_any_dialog("Uninstall Successful", box, kUninstallTimeoutMs));
-    EXPECT_EQ(box_text(box), without_cr(success(p))) << box.to_json();
+    ASSERT_TRUE(wait_for_any_dialog("Uninstall Successful", success(p), box, kUninstallTimeoutMs));
     ASSERT_TRUE(uidriver::press_button(box, "OK"));
     DWORD tool_code = 0;
     EXPECT_TRUE(tool.wait_for_exit(kUninstallTimeoutMs, tool_code));

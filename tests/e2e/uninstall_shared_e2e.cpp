@@ -2,6 +2,8 @@
 // the questions, on installed states written by the test.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "stub/uninstall_key.h"
 #include "tests/e2e/uninstall_e2e_support.h"
 
@@ -20,6 +22,7 @@ TEST(UninstallShared, SharedFileOfTwoProducts) {
         p->texts[stub::kValueSharedFiles] = "\"shared.dll\"";
         plant(*p);
     }
+    std::filesystem::create_directories(shared_dir);
     ASSERT_TRUE(write_text_file(dll, "shared"));
     set_key_number(kSharedDllsKey, dll.c_str(), 2);
 
@@ -51,6 +54,7 @@ TEST(UninstallShared, LeaveSharedFileIsNeverDeletedNorAskedAbout) {
     p.texts[stub::kValueSharedPath] = shared_dir;
     p.texts[stub::kValueSharedFiles] = "\"leave.dll \"";
     plant(p);
+    std::filesystem::create_directories(shared_dir);
     ASSERT_TRUE(write_text_file(dll, "leave"));
     set_key_number(kSharedDllsKey, dll.c_str(), 1);
     UninstallRun run = run_uninstaller(p, {"Yes"});

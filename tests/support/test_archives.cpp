@@ -101,6 +101,11 @@ String payload_of(const std::vector<archive::FileRecord>& files, archive::Archiv
 }
 
 String build_archive(const String& stub, const ArchiveRecipe& recipe) {
+    return build_archive_parts(stub, recipe, archive::kNoSpanningMediaSize).first_file;
+}
+
+archive::ArchiveParts build_archive_parts(const String& stub, const ArchiveRecipe& recipe,
+                                          int64_t media_size) {
     using namespace archive;
     ArchiveSettings settings = recipe.settings;
     String payload = recipe.files.empty() ? demo_payload(settings) : payload_of(recipe.files, settings);
@@ -111,10 +116,10 @@ String build_archive(const String& stub, const ArchiveRecipe& recipe) {
     PreparedSettings prepared = prepare_settings_block(raw, recipe.packer);
     if (recipe.damage_stored) recipe.damage_stored(prepared.stored);
     ArchiveParts parts;
-    if (assemble_archive(stub, prepared, payload, kNoSpanningMediaSize, parts) != AppendStatus::Ok)
-        return String();
+    if (assemble_archive(stub, prepared, payload, media_size, parts) != AppendStatus::Ok)
+        return ArchiveParts();
     if (recipe.damage_file) recipe.damage_file(parts.first_file, stub.length());
-    return parts.first_file;
+    return parts;
 }
 
 }  // namespace crw::testing

@@ -44,5 +44,9 @@ struct ArchiveRecipe {
 
 // The first file of an archive built from `stub` (not spanned).
 String build_archive(const String& stub, const ArchiveRecipe& recipe);
+// The same for a medium of `media_size` bytes: the first file and the
+// section bytes that did not fit (for continuation files).
+archive::ArchiveParts build_archive_parts(const String& stub, const ArchiveRecipe& recipe,
+                                          int64_t media_size);
 
 }  // namespace crw::testing

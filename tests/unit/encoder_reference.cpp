@@ -14,8 +14,8 @@ struct Record {
     std::deque<int32_t> positions;  // ascending
 };
 
-// The match finder as described: a table of records by key, one recency list
-// (front = least recent), an entry count.
+// A plain match finder to compare the encoder's against: a table of records
+// by key, one recency list (front = least recent), an entry count.
 class Finder {
 public:
     Finder(const std::vector<uint8_t>& in, int64_t entry_limit) : in_(in), limit_(entry_limit) {}
@@ -34,7 +34,10 @@ public:
         return it;
     }
 
-    // Steps 3.1 to 3.4; returns {length, distance}, distance 0 for none.
+    // The longest match among the key's earlier positions, newest first,
+    // dropping those beyond the largest distance; then the position joins
+    // its record and old records are evicted. Returns {length, distance},
+    // distance 0 for none.
     std::pair<int32_t, int32_t> search(int32_t pos, int32_t remain) {
         auto rec = find_or_create(pos);
         remain = std::min(remain, 65537);

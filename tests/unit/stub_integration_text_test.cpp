@@ -192,10 +192,10 @@ TEST(RegistrationText, VersionNumbers) {
 }
 
 TEST(RegistrationText, UninstallCommands) {
-    EXPECT_STREQ(uninstall_command("C:\\Demo\\Uninstall.EXE", "Demo", false).c_str(),
-                 "C:\\Demo\\Uninstall.EXE /u:\"Demo\"");
-    EXPECT_STREQ(uninstall_command("C:\\Demo\\Uninstall.EXE", "Demo", true).c_str(),
-                 "C:\\Demo\\Uninstall.EXE /a /u:\"Demo\"");
+    EXPECT_STREQ(uninstall_command("C:\\Program Files\\Demo\\Uninstall.EXE", "Demo", false).c_str(),
+                 "\"C:\\Program Files\\Demo\\Uninstall.EXE\" /u:\"Demo\"");
+    EXPECT_STREQ(uninstall_command("C:\\Program Files\\Demo\\Uninstall.EXE", "Demo", true).c_str(),
+                 "\"C:\\Program Files\\Demo\\Uninstall.EXE\" /a /u:\"Demo\"");
 }
 
 TEST(RegistrationText, HostileProductNamesComeBackWhole) {

@@ -208,7 +208,12 @@ TEST_F(RegistryTest, ImportFailuresAreReported) {
     EXPECT_THROW(load_key(key("T"), garbage, kRegRequired), FatalErrorException);
     HKEY hive = nullptr;
     EXPECT_NE(RegOpenKeyExA(HKEY_USERS, kTemporaryHive, 0, KEY_READ, &hive), ERROR_SUCCESS);
+    // A failed export leaves the previous file as it was, and nothing beside it.
     EXPECT_FALSE(save_key(key("Absent"), garbage));
+    String kept;
+    EXPECT_TRUE(read_whole_file(garbage, kept));
+    EXPECT_STREQ(kept.c_str(), "this is not a hive");
+    EXPECT_FALSE(file_exists(garbage + ".new"));
     delete_file(garbage);
 }
 

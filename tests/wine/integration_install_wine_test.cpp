@@ -293,8 +293,8 @@ TEST_F(IntegrationInstall, UninstallKeyHoldsEveryValue) {
         const char* name;
         String value;
     } texts[] = {
-        {"UninstallString", uninstaller + " /u:\"" + product_ + "\""},
-        {"QuietUninstallString", uninstaller + " /a /u:\"" + product_ + "\""},
+        {"UninstallString", "\"" + uninstaller + "\" /u:\"" + product_ + "\""},
+        {"QuietUninstallString", "\"" + uninstaller + "\" /a /u:\"" + product_ + "\""},
         {"DisplayName", "Demo Display"},
         {"InstallSource", "C:\\downloads\\setup.exe"},
         {"DisplayVersion", "v3.0b"},
@@ -344,7 +344,7 @@ TEST_F(IntegrationInstall, HostileProductNamesRegisterAsDataOrAreRefused) {
     EXPECT_TRUE(state.problems.empty()) << state.problems.c_str();
     const String uninstaller = join(dir_, kUninstallerName);
     EXPECT_STREQ(registry_text(uninstall_key(), "UninstallString").c_str(),
-                 (uninstaller + " /u:\"Say \"\"Hi\"\" & 100% ~x " + product_.substr(product_.find(" ~x ") + 4) + "\"")
+                 ("\"" + uninstaller + "\" /u:\"Say \"\"Hi\"\" & 100% ~x " + product_.substr(product_.find(" ~x ") + 4) + "\"")
                      .c_str());
 
     // A name with a backslash would name a key below another one.

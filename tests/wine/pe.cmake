@@ -13,9 +13,12 @@ add_test(NAME pe_independent_reader
 set_tests_properties(pe_independent_reader PROPERTIES LABELS wine TIMEOUT 120
   FIXTURES_REQUIRED pe_artifacts)
 
-# The Windows build of the inspector reads the same archive without complaint.
-add_test(NAME pe_inspector_wine COMMAND inspect_archive ${CMAKE_BINARY_DIR}/bin/pe-artifacts/icon_a.exe)
+# The Windows build of the inspector reads the same archive without complaint:
+# exit code 0 and the listing reaches the second file.
+add_test(NAME pe_inspector_wine
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/expect_output.sh "^File 2$"
+          ${CRW_SOURCE_DIR}/tests/harness/wine-run.sh $<TARGET_FILE:inspect_archive>
+          ${CMAKE_BINARY_DIR}/bin/pe-artifacts/icon_a.exe)
 set_tests_properties(pe_inspector_wine PROPERTIES LABELS wine TIMEOUT 120
   FIXTURES_REQUIRED "pe_artifacts;wine_harness"
-  ENVIRONMENT "CRW_HARNESS_DIR=${CRW_HARNESS_DIR}"
-  PASS_REGULAR_EXPRESSION "File 2\n")
+  ENVIRONMENT "CRW_HARNESS_DIR=${CRW_HARNESS_DIR}")

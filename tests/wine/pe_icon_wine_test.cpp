@@ -85,13 +85,15 @@ String system_icon(const std::string& path) {
     return bytes;
 }
 
-// Runs an archive under Wine: a sound archive opens itself and ends with
-// exit code 1 without showing any box (installation starts later).
-void expect_runs_quietly(const std::string& path) {
+// Runs an archive under Wine: a sound archive opens itself and reaches the
+// installer's greeting; No there ends it with exit code 1, nothing installed.
+void expect_runs_to_greeting(const std::string& path) {
     uidriver::Process process;
     ASSERT_TRUE(process.start(path, "\"" + path + "\""));
     uidriver::Dialog dialog;
-    EXPECT_FALSE(process.wait_for_dialog(dialog, kTimeoutMs)) << dialog.to_json();
+    ASSERT_TRUE(process.wait_for_dialog(dialog, kTimeoutMs));
+    EXPECT_EQ(dialog.caption, "Cratewright v5.5") << dialog.to_json();
+    EXPECT_TRUE(uidriver::press_button_id(dialog, IDNO));
     DWORD exit_code = 0;
     ASSERT_TRUE(process.wait_for_exit(kTimeoutMs, exit_code));
     EXPECT_EQ(exit_code, 1u);
@@ -180,7 +182,7 @@ TEST_F(IconOnRealStub, InPlaceChangesOnlyTheIconImage) {
     save(artifacts_ + "icon_a.stub", original_);
     save(artifacts_ + "icon_a.image", image);
     EXPECT_TRUE(system_icon(path) == image);
-    expect_runs_quietly(path);
+    expect_runs_to_greeting(path);
 }
 
 TEST_F(IconOnRealStub, ResourceUpdateRewritesTheAlternateStub) {
@@ -205,7 +207,7 @@ TEST_F(IconOnRealStub, ResourceUpdateRewritesTheAlternateStub) {
     // The alternate stub itself is unchanged.
     EXPECT_TRUE(crw::testing::read_file(builder_ + kAlternateStubName) ==
                 crw::testing::read_file(program_directory() + kAlternateStubName));
-    expect_runs_quietly(path);
+    expect_runs_to_greeting(path);
 }
 
 TEST_F(IconOnRealStub, StandardSizeGoesInPlaceEvenWithResourceUpdate) {
