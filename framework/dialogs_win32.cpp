@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "framework/button_spec.h"
+#include "framework/button_text.h"
 #include "framework/dialog_template_win32.h"
 #include "framework/tool_tips_win32.h"
 #include "framework/window_win32.h"
@@ -66,7 +66,7 @@ HFONT font_of(HWND dialog) {
 
 struct BoxState {
     const MessageBoxRequest* request = nullptr;
-    Array<ButtonSpec> buttons;
+    Array<ButtonText> buttons;
     String heading;
     String body;
     ToolTips tips;
@@ -104,7 +104,7 @@ void lay_out_box(HWND dialog, BoxState& state) {
 
     int buttons_width = 0;
     std::vector<int> widths;
-    for (const ButtonSpec& button : state.buttons) {
+    for (const ButtonText& button : state.buttons) {
         widths.push_back(button_width(dialog, font, button.caption));
         buttons_width += widths.back() + kGap;
     }
@@ -254,7 +254,7 @@ HINSTANCE instance_of(HWND owner) {
 int32_t message_box(HWND owner, const MessageBoxRequest& request) {
     BoxState state;
     state.request = &request;
-    state.buttons = parse_button_specs(request.buttons);
+    state.buttons = parse_button_texts(request.buttons);
     String text = with_crlf(request.text);
     if (request.bold_first_line) {
         const int32_t end = text.find("\r\n");

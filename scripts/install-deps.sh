@@ -13,7 +13,7 @@ PACKAGES=(
   liblz4-dev libzstd-dev zlib1g-dev liblzma-dev
   fonts-dejavu-core  # a real TrueType font for the installer's font test
   libhivex-dev libwin-hivex-perl osslsigncode openssl
-  nsis
+  nsis bc time  # peers and tools of the benchmarks
 )
 
 missing=()

@@ -2,7 +2,7 @@
 // timing rules.
 #include <gtest/gtest.h>
 
-#include "framework/button_spec.h"
+#include "framework/button_text.h"
 #include "framework/progress_clock.h"
 
 using crw::String;
@@ -26,7 +26,7 @@ TEST(FrameworkButtons, SplitCaptionTipAndDefaultMarker) {
         {"", "", "", false},
     };
     for (const Case& c : cases) {
-        const ButtonSpec spec = parse_button_spec(c.text);
+        const ButtonText spec = parse_button_text(c.text);
         EXPECT_EQ(spec.caption, String(c.caption)) << c.text;
         EXPECT_EQ(spec.tip, String(c.tip)) << c.text;
         EXPECT_EQ(spec.is_default, c.is_default) << c.text;

@@ -1,9 +1,9 @@
-#include "framework/button_spec.h"
+#include "framework/button_text.h"
 
 namespace crw::framework {
 
-ButtonSpec parse_button_spec(const String& text) {
-    ButtonSpec spec;
+ButtonText parse_button_text(const String& text) {
+    ButtonText spec;
     const int32_t marker = text.find(kTipMarker);
     if (marker == String::kNotFound) {
         spec.caption = text;
@@ -18,9 +18,9 @@ ButtonSpec parse_button_spec(const String& text) {
     return spec;
 }
 
-Array<ButtonSpec> parse_button_specs(const Array<String>& texts) {
-    Array<ButtonSpec> specs;
-    for (const String& text : texts) specs.add(parse_button_spec(text));
+Array<ButtonText> parse_button_texts(const Array<String>& texts) {
+    Array<ButtonText> specs;
+    for (const String& text : texts) specs.add(parse_button_text(text));
     return specs;
 }
 

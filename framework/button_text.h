@@ -10,13 +10,13 @@ namespace crw::framework {
 inline constexpr const char kTipMarker[] = "~!~";
 inline constexpr char kDefaultMarker = '`';
 
-struct ButtonSpec {
+struct ButtonText {
     String caption;  // without the default marker
     String tip;
     bool is_default = false;
 };
 
-ButtonSpec parse_button_spec(const String& text);
-Array<ButtonSpec> parse_button_specs(const Array<String>& texts);
+ButtonText parse_button_text(const String& text);
+Array<ButtonText> parse_button_texts(const Array<String>& texts);
 
 }  // namespace crw::framework
