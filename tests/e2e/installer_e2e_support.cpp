@@ -167,7 +167,8 @@ Seen run_installer(const std::string& exe, const std::string& arguments,
                 const std::string status = item_text(w, 1011);
                 if (!status.empty() && (seen.statuses.empty() || seen.statuses.back() != status)) {
                     seen.statuses.push_back(status);
-                    if (seen.statuses.size() == 1) save_screenshot(screenshot_name + "-progress", 0);
+                    if (seen.statuses.size() == 1 && !screenshot_name.empty())
+                        save_screenshot(screenshot_name + "-progress", 0);
                 }
                 continue;
             }
