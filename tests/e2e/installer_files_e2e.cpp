@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 
@@ -217,8 +218,9 @@ TEST(InstallerFiles, ReadOnlyTargets) {
         bool overwrite_ro;
         bool replaced;
     } cases[] = {{"CrwReadOnlyYes", true, true}, {"CrwReadOnlyNo", false, false}};
-    // Wine keeps the read-only attribute in the Unix permissions, which a
-    // root user writes through; the refusal can only be seen where it holds.
+    // Wine keeps the read-only attribute as missing write permission, which
+    // root writes through; installer_e2e_readonly.sh runs this test where it
+    // holds and says so in CRW_READ_ONLY_ENFORCED.
     const std::string probe = install_root("CrwReadOnlyProbe.txt");
     CreateDirectoryA("C:\\crw-e2e", nullptr);
     place(probe, "probe", kOld);
@@ -228,12 +230,13 @@ TEST(InstallerFiles, ReadOnlyTargets) {
     if (writable != INVALID_HANDLE_VALUE) CloseHandle(writable);
     SetFileAttributesA(probe.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(probe.c_str());
+    if (!read_only_enforced) {
+        if (std::getenv("CRW_READ_ONLY_ENFORCED"))
+            FAIL() << "read-only files are writable although the runner dropped root's override";
+        GTEST_SKIP() << "read-only files are writable here (root under Wine); "
+                        "run through installer_e2e_readonly.sh";
+    }
     for (const Case& c : cases) {
-        if (!c.replaced && !read_only_enforced) {
-            std::printf("skipped %s: read-only files are writable here (root under Wine)\n",
-                        c.product.c_str());
-            continue;
-        }
         const std::string dir = install_root(c.product);
         remove_tree(dir);
         CreateDirectoryA("C:\\crw-e2e", nullptr);
@@ -257,7 +260,15 @@ TEST(InstallerFiles, ReadOnlyTargets) {
         } else {
             EXPECT_EQ(seen.dialogs[1].caption, english(text::kPartialSuccessTitle)) << captions(seen);
             EXPECT_EQ(seen.exit_code, 2u);
+            // Three failed attempts, one line.
+            const std::string log = content(dir + "\\Uninstall\\Install.LOG");
+            const std::string line = english(text::kInstallError) + " " + dir + "\\locked.txt\r\n";
+            const size_t first = log.find(line);
+            EXPECT_NE(first, std::string::npos) << log;
+            EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
         }
+        const DWORD attributes = GetFileAttributesA((dir + "\\locked.txt").c_str());
+        EXPECT_EQ((attributes & FILE_ATTRIBUTE_READONLY) != 0, !c.overwrite_ro) << c.product;
         SetFileAttributesA((dir + "\\locked.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
     }
 }
