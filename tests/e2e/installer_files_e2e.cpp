@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "archive/archive_format.h"
 #include "core/byte_cursor.h"
@@ -75,6 +77,45 @@ std::string machine_value(const std::string& key, const std::string& name) {
         return "";
     return buffer;
 }
+
+// A hidden top-level window on a thread of its own that counts the
+// font-change notifications broadcast to all top-level windows.
+class FontChangeListener {
+public:
+    FontChangeListener() {
+        thread_ = std::thread([this] {
+            WNDCLASSA cls{};
+            cls.lpfnWndProc = procedure;
+            cls.hInstance = GetModuleHandleA(nullptr);
+            cls.lpszClassName = "CrwFontChangeListener";
+            RegisterClassA(&cls);
+            window_ = CreateWindowExA(0, cls.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                      nullptr, cls.hInstance, nullptr);
+            SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&count_));
+            ready_ = true;
+            MSG message;
+            while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+            DestroyWindow(window_);
+        });
+        while (!ready_) Sleep(10);
+    }
+    ~FontChangeListener() {
+        PostMessageA(window_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    int count() const { return count_; }
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+        if (message == WM_FONTCHANGE)
+            ++*reinterpret_cast<std::atomic<int>*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        return DefWindowProcA(window, message, wparam, lparam);
+    }
+    std::thread thread_;
+    std::atomic<bool> ready_{false};
+    std::atomic<int> count_{0};
+    HWND window_ = nullptr;
+};
 
 }  // namespace
 
@@ -180,10 +221,12 @@ TEST(InstallerFiles, FontsGoToTheFontsFolderAndAreRecorded) {
     }
     const std::string exe = exe_for(product);
     ASSERT_TRUE(write_installer(exe, recipe));
+    FontChangeListener listener;
     Seen seen = run_installer(exe, "/a /e", {});
     ASSERT_TRUE(seen.exited) << captions(seen);
     EXPECT_TRUE(seen.dialogs.empty()) << captions(seen);
     EXPECT_EQ(seen.exit_code, 2u);  // the broken font is a problem
+    EXPECT_EQ(listener.count(), 1);  // one notification after the loop
 
     for (const Font& f : table) {
         const std::string path = fonts + "\\" + f.name;
