@@ -20,13 +20,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# CRW_READ_ONLY_ENFORCED tells the test that the refusal must be seen; where
+# the override cannot be dropped it skips that case and says why.
 limited=()
+enforced=1
 if [ "$(id -u)" = 0 ]; then
   caps=-dac_override,-dac_read_search
-  limited=(setpriv --bounding-set="$caps" --inh-caps="$caps" --)
+  if setpriv --bounding-set="$caps" --inh-caps="$caps" -- true 2>/dev/null; then
+    limited=(setpriv --bounding-set="$caps" --inh-caps="$caps" --)
+  else
+    enforced=""
+    echo "root's permission override cannot be dropped here" >&2
+  fi
 fi
 # The Wine server that opens the files starts inside the limited process.
-"${limited[@]}" bash -c '
+"${limited[@]}" env ${enforced:+CRW_READ_ONLY_ENFORCED=1} bash -c '
   /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
-  CRW_READ_ONLY_ENFORCED=1 /usr/lib/wine/wine64 "$1" --gtest_filter="InstallerFiles.ReadOnly*"
+  /usr/lib/wine/wine64 "$1" --gtest_filter="InstallerFiles.ReadOnly*"
 ' installer-readonly "$exe"
