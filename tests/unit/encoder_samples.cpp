@@ -4,6 +4,15 @@
 #include <string>
 
 namespace encoder_samples {
+namespace {
+
+// Fewer than `limit` random bytes.
+void append_junk(Bytes& b, std::mt19937& rng, uint32_t limit) {
+    const size_t junk = rng() % limit;
+    for (size_t i = 0; i < junk; ++i) b.push_back(static_cast<uint8_t>(rng() >> 24));
+}
+
+}  // namespace
 
 Bytes random_bytes(size_t size, uint32_t seed) {
     std::mt19937 rng(seed);
@@ -100,8 +109,7 @@ Bytes recurring_patterns(size_t size, uint32_t seed) {
         const Bytes& pattern = pool[(r * r) / 64];
         const int repeats = 2 + static_cast<int>(rng() % 3);
         for (int i = 0; i < repeats; ++i) b.insert(b.end(), pattern.begin(), pattern.end());
-        const size_t junk = rng() % 40;
-        for (size_t i = 0; i < junk; ++i) b.push_back(static_cast<uint8_t>(rng() >> 24));
+        append_junk(b, rng, 40);
     }
     b.resize(size);
     return b;
@@ -116,8 +124,7 @@ Bytes phrases_with_echoes(size_t size, uint32_t seed) {
         const Bytes& phrase = pool[rng() % pool.size()];
         b.insert(b.end(), phrase.begin(), phrase.end());
         if (rng() % 2) b.insert(b.end(), phrase.end() - 5, phrase.end());
-        const size_t junk = rng() % 60;
-        for (size_t i = 0; i < junk; ++i) b.push_back(static_cast<uint8_t>(rng() >> 24));
+        append_junk(b, rng, 60);
     }
     b.resize(size);
     return b;
@@ -170,8 +177,7 @@ Bytes busy_key(size_t size, uint32_t seed) {
             b.insert(b.end(), base.begin(), base.begin() + differ);
             b.push_back(static_cast<uint8_t>(rng() >> 24));
         }
-        const size_t junk = rng() % 6;
-        for (size_t i = 0; i < junk; ++i) b.push_back(static_cast<uint8_t>(rng() >> 24));
+        append_junk(b, rng, 6);
     }
     b.resize(size);
     return b;
@@ -185,8 +191,7 @@ Bytes periodic_stretches(size_t size, uint32_t seed) {
         const Bytes unit = random_bytes(period, static_cast<uint32_t>(rng()));
         const size_t length = period * 2 + rng() % 400;
         for (size_t i = 0; i < length; ++i) b.push_back(unit[i % period]);
-        const size_t junk = rng() % 30;
-        for (size_t i = 0; i < junk; ++i) b.push_back(static_cast<uint8_t>(rng() >> 24));
+        append_junk(b, rng, 30);
     }
     b.resize(size);
     return b;
