@@ -1,5 +1,5 @@
 // Peak memory of one style-5 pack of the whole corpus, against the bound of
-// input + output + the match finder's entry limit of positions and records.
+// the match finder's records: entry limit × (a position + one record).
 #pragma once
 #include <vector>
 
@@ -7,6 +7,20 @@
 
 namespace bench {
 
-void report_style5_memory(const std::vector<CorpusFile>& files);
+struct MemoryReport {
+    bool packed = false;        // the pack succeeded
+    bool measured = false;      // the peak could be reset and read
+    double input = 0;           // bytes of the whole corpus
+    double output = 0;          // bytes of its packed stream
+    double finder_bound = 0;    // entry limit × (4 bytes + one record)
+    double finder_used = 0;     // the pack's own peak less the output written
+    double peak = 0;            // resident peak of the process during the pack
+    int entry_limit = 0;
+};
+
+// Packs the whole corpus as one input at style 5 and measures the resident
+// peak (Linux /proc). Run it first, before freed memory hides the pack's own
+// growth.
+MemoryReport measure_style5_memory(const std::vector<CorpusFile>& files);
 
 }  // namespace bench

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Runs the codec benchmark: our packed stream at styles 1-5 beside zlib, LZ4,
-# zstd and memcpy on the benchmark corpus, then the peak memory of a style-5
-# pack, and last the 32-bit stub's size beside the stubs of Debian's nsis
-# package. Builds it natively (Release) in build/bench first (and the stub in
-# build/win32 when the MinGW compiler is there), and makes the
-# corpus in corpus/ when it is missing (that downloads Debian packages and
-# needs root or sudo). Extra arguments pick codecs by name prefix, e.g.
+# Runs the benchmark and prints its one table (1 MB = 10^6 bytes), measured
+# in one run: our packed stream at styles 1-5 beside zlib, LZ4, zstd and
+# memcpy on the benchmark corpus (packed size, packing and unpacking speed,
+# ratios to zlib -6, LZ4 and memcpy), the memory of a style-5 pack of the
+# whole corpus against the match finder's bound, and the 32-bit stub's size
+# beside the stubs of Debian's nsis package. Builds it natively (Release) in
+# build/bench first (and the stub in build/win32 when the MinGW compiler is
+# there), and makes the corpus in corpus/ when it is missing (that downloads
+# Debian packages and needs root or sudo; CRW_BENCH_CORPUS names another
+# folder). Extra arguments pick codecs by name prefix, e.g.
 #   scripts/bench.sh "crw style 3" zlib lz4
+# and --files adds a section per corpus file.
 # Not a test: it prints a table and never fails on the numbers.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
