@@ -2,13 +2,15 @@
 # project's writer, driven through its dialogues. One program; its groups run
 # as separate tests so they can run in parallel (each case has its own
 # product and directories).
-add_executable(installer_e2e installer_e2e.cpp installer_files_e2e.cpp installer_e2e_support.cpp)
+add_executable(installer_e2e installer_e2e.cpp installer_files_e2e.cpp installer_e2e_support.cpp
+  installer_e2e_font.cpp installer_e2e_dialogs.cpp)
 target_link_libraries(installer_e2e PRIVATE crw_test_archives crw_uidriver crw_strings
   ${CRW_GTEST_LIBS})
 target_link_options(installer_e2e PRIVATE -static)
 add_dependencies(installer_e2e CRX-P CRX-U)
 foreach(group InstallerFlow.Interactive* InstallerFlow.Automatic* InstallerFlow.Refusals*
-        InstallerFlow.Master* InstallerFlow.Background* InstallerFiles.InstallModes* InstallerFiles.ReadOnly*
+        InstallerFlow.Master* InstallerFlow.Background* InstallerDialogs.Escape*
+        InstallerDialogs.FolderBrowser* InstallerDialogs.TooLittleDiskSpace* InstallerFiles.InstallModes* InstallerFiles.Fonts* InstallerFiles.ReadOnly*
         InstallerFiles.TargetInUse* InstallerFiles.Damaged* InstallerFiles.ExitStatus*
         InstallerFiles.Spanned*)
   string(REGEX REPLACE "[^A-Za-z0-9]+" "_" test_name "installer_e2e_${group}")
