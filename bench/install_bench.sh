@@ -80,6 +80,10 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 wine=/usr/lib/wine/wine64
 "$wine" wineboot -i >"$work/wineboot.log" 2>&1
 wineserver -p 2>/dev/null || true
+# No window manager runs on this display: telling Wine so spares every hidden
+# or destroyed window a two-second wait for a manager's answer, which no
+# Windows machine has and which would otherwise weigh on our windowed stub only.
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 drive_c=$WINEPREFIX/drive_c
 # Each program is started once before timing so that Wine's own DLLs are warm.
 "$wine" "$bin/tree_copy.exe" 'Z:\nonexistent' 'C:\warm' >/dev/null 2>&1 || true

@@ -34,6 +34,16 @@ if [ "${1:-}" = "build" ]; then
   bash "$root/bench/build_bench.sh" "$corpus/files" "$build/bin/kratc" "$root/build/win64/bin"
   exit 0
 fi
+# "scripts/bench.sh install": the installation benchmark (our automatic
+# installation beside a plain copy and makensis installers, under Wine).
+if [ "${1:-}" = "install" ]; then
+  cmake --build "$build" --target kratc -j2
+  cmake -S "$root" -B "$root/build/win64" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" >/dev/null
+  cmake --build "$root/build/win64" --target CRX-P CRX-U default_str tree_copy -j2 >/dev/null
+  bash "$root/bench/install_bench.sh" "$corpus/files" "$build/bin/kratc" "$root/build/win64/bin"
+  exit 0
+fi
 cmake --build "$build" --target crw_codec_bench -j2
 
 stub=$root/build/win32/bin/CRX-P.EXE
