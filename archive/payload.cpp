@@ -73,26 +73,60 @@ PayloadResult join_stored(const OpenedArchive& opened, const String& directory, 
     return result;
 }
 
+// The stored payload where the section holds it whole, or null when it must
+// be gathered (continuation parts, or bytes past the section's loaded data,
+// which read as zeros).
+const uint8_t* stored_in_place(const OpenedArchive& opened) {
+    const int64_t length = opened.read.settings.payload_length;
+    const int64_t held = static_cast<int64_t>(opened.header.content_length) - opened.payload_offset;
+    if (length < 0 || held < length) return nullptr;
+    return opened.section.loaded_at(opened.payload_offset, length);
+}
+
+// Checks and decodes the stored bytes into `payload`; the bytes may be
+// `payload` itself or lie in the section.
+PayloadResult check_and_decode(const OpenedArchive& opened, const uint8_t* stored,
+                               int32_t stored_length, PayloadParts& parts, PayloadResult result,
+                               String& payload) {
+    const ArchiveSettings& s = opened.read.settings;
+    result.stored_length = stored_length;
+    result.stored_checksum = archive_checksum(stored, stored_length);
+    if (result.stored_checksum != s.payload_checksum) return corrupt(result, kPayloadChecksum);
+    parts.checked();
+    const bool in_payload = stored == payload.bytes();
+    if (!(s.flags & kFlagPacked)) {
+        if (!in_payload) payload.assign(reinterpret_cast<const char*>(stored), stored_length);
+        return result;
+    }
+    parts.decoding();
+    // Decoded straight from where the bytes lie: a payload held whole by the
+    // section is never copied first.
+    char* unpacked = reinterpret_cast<char*>(const_cast<uint8_t*>(stored));
+    int32_t unpacked_length = stored_length;
+    // Not a packed stream, or one that fails to decode.
+    if (!decompress_buffer(&unpacked, &unpacked_length)) return corrupt(result, kPayloadDecode);
+    payload.adopt(unpacked, unpacked_length, unpacked_length + 1);
+    parts.decoded();
+    return result;
+}
+
 }  // namespace
 
 PayloadResult gather_payload(const OpenedArchive& opened, const String& directory,
                              PayloadParts& parts, String& payload) {
     payload.clear();
+    if (const uint8_t* stored = stored_in_place(opened)) {
+        PayloadResult result;
+        result.held = static_cast<int64_t>(opened.header.content_length) - opened.payload_offset;
+        const int64_t in_section = opened.section.size - opened.payload_offset;
+        if (result.held > in_section) result.held = in_section;
+        return check_and_decode(opened, stored, opened.read.settings.payload_length, parts, result,
+                                payload);
+    }
     PayloadResult result = join_stored(opened, directory, parts, payload);
     result.stored_length = payload.length();
     if (result.status != PayloadStatus::Ok) return result;
-
-    const ArchiveSettings& s = opened.read.settings;
-    result.stored_checksum = archive_checksum(payload.bytes(), payload.length());
-    if (result.stored_checksum != s.payload_checksum) return corrupt(result, kPayloadChecksum);
-    parts.checked();
-    if (s.flags & kFlagPacked) {
-        parts.decoding();
-        // Not a packed stream, or one that fails to decode.
-        if (!decompress_string(payload)) return corrupt(result, kPayloadDecode);
-        parts.decoded();
-    }
-    return result;
+    return check_and_decode(opened, payload.bytes(), payload.length(), parts, result, payload);
 }
 
 }  // namespace crw::archive

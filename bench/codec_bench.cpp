@@ -1,18 +1,21 @@
-// The codec benchmark: for each corpus file and in total, the packed size,
-// compress and decompress speed of our packed stream at styles 1-5 next to
-// zlib, LZ4, zstd and memcpy, all measured in this one run; first the peak
-// memory of a style-5 pack of the whole corpus; last the stub's size beside
-// a peer installer's stubs.
+// The benchmark's one table, all measured in this one run so that every
+// ratio compares figures taken under the same conditions:
+//  - over the whole corpus, the packed size and the packing and unpacking
+//    speed of our packed stream at styles 1-5 beside zlib, LZ4, zstd and
+//    memcpy, with ratios to zlib -6, LZ4 and memcpy;
+//  - the memory of a style-5 pack of the whole corpus as one input: what
+//    the match finder took against the bound of its records, and the peak;
+//  - the stub's size beside the stubs of Debian's nsis package.
 //
 //   crw_codec_bench CORPUS_FOLDER [--stub=CRX-P.EXE] [--peer-stubs=FOLDER]
-//                   [CODEC_NAME_PREFIX...]
+//                   [--files] [CODEC_NAME_PREFIX...]
 //
-// Speeds are the best of several runs in CPU time of this thread, which
-// other work on a busy machine disturbs less than the clock (MB = 2^20 bytes
-// of the original size). Freed memory stays with the process, so that
-// decoders returning a fresh buffer (ours) are not timed on the kernel
-// clearing new pages, as the peers write into a buffer used before. Not a
-// test: nothing here passes or fails.
+// --files adds a section per corpus file. Speeds are the best of several
+// runs in CPU time of this thread, which other work on a busy machine
+// disturbs less than the clock; 1 MB = 10^6 bytes of the original data.
+// Freed memory stays with the process, so that decoders returning a fresh
+// buffer (ours) are not timed on the kernel clearing new pages, as the peers
+// write into a buffer used before. Not a test: nothing here passes or fails.
 #include <malloc.h>
 #include <time.h>
 
@@ -24,10 +27,13 @@
 #include "bench_corpus.h"
 #include "bench_memory.h"
 #include "bench_stub_size.h"
+#include "bench_table.h"
 
 namespace {
 
 using namespace bench;
+
+constexpr double kMB = 1e6;
 
 double cpu_seconds() {
     timespec t;
@@ -36,10 +42,21 @@ double cpu_seconds() {
 }
 
 struct Result {
+    double original = 0;         // bytes
     double packed = 0;           // bytes
     double compress_seconds = 0;
     double decompress_seconds = 0;
     bool round_trip = true;
+
+    void add(const Result& r) {
+        original += r.original;
+        packed += r.packed;
+        compress_seconds += r.compress_seconds;
+        decompress_seconds += r.decompress_seconds;
+        round_trip = round_trip && r.round_trip;
+    }
+    double pack_speed() const { return compress_seconds > 0 ? original / kMB / compress_seconds : 0; }
+    double unpack_speed() const { return decompress_seconds > 0 ? original / kMB / decompress_seconds : 0; }
 };
 
 // Best time of `run` over repeats that stop after about `budget` seconds.
@@ -58,6 +75,7 @@ double best_time(Run run, double budget, int max_runs) {
 
 Result measure(const Codec& codec, const Bytes& input) {
     Result r;
+    r.original = static_cast<double>(input.size());
     Bytes packed;
     bool ok = true;
     r.compress_seconds = best_time([&] { ok = codec.compress(input, packed) && ok; }, 0.5, 3);
@@ -68,19 +86,6 @@ Result measure(const Codec& codec, const Bytes& input) {
     return r;
 }
 
-double mb_per_s(double bytes, double seconds) { return seconds > 0 ? bytes / 1048576.0 / seconds : 0; }
-
-void print_header(const std::string& title, double bytes) {
-    std::printf("\n%s (%.2f MB)\n", title.c_str(), bytes / 1048576.0);
-    std::printf("  %-12s %9s %8s %14s %16s\n", "codec", "packed %", "ratio", "compress MB/s", "decompress MB/s");
-}
-
-void print_row(const std::string& name, double original, const Result& r) {
-    std::printf("  %-12s %9.2f %8.3f %14.1f %16.1f%s\n", name.c_str(), 100.0 * r.packed / original,
-                r.packed > 0 ? original / r.packed : 0.0, mb_per_s(original, r.compress_seconds),
-                mb_per_s(original, r.decompress_seconds), r.round_trip ? "" : "  ROUND TRIP FAILED");
-}
-
 bool selected(const std::string& name, const std::vector<std::string>& prefixes) {
     if (prefixes.empty()) return true;
     for (const auto& p : prefixes)
@@ -88,53 +93,118 @@ bool selected(const std::string& name, const std::vector<std::string>& prefixes)
     return false;
 }
 
+// One row per codec, with ratios to the reference codecs when they ran.
+void add_codec_rows(Table& table, const std::vector<Codec>& codecs, const std::vector<Result>& results) {
+    auto find = [&](const char* name) -> const Result* {
+        for (size_t i = 0; i < codecs.size(); ++i)
+            if (codecs[i].name == name) return &results[i];
+        return nullptr;
+    };
+    const Result* zlib6 = find("zlib -6");
+    const Result* lz4 = find("lz4");
+    const Result* memcpy = find("memcpy");
+    auto ratio = [](double ours, const Result* peer, double (Result::*speed)() const) {
+        const double theirs = peer ? (peer->*speed)() : 0;
+        return number(theirs > 0 ? ours / theirs : 0, 2, theirs > 0);
+    };
+    for (size_t i = 0; i < codecs.size(); ++i) {
+        const Result& r = results[i];
+        table.row({codecs[i].name + (r.round_trip ? "" : " (ROUND TRIP FAILED)"), number(r.packed / kMB, 3),
+                   number(r.original > 0 ? r.packed / r.original : 0, 3), "input", number(r.pack_speed(), 1),
+                   number(r.unpack_speed(), 1), ratio(r.pack_speed(), zlib6, &Result::pack_speed),
+                   ratio(r.unpack_speed(), lz4, &Result::unpack_speed),
+                   ratio(r.unpack_speed(), memcpy, &Result::unpack_speed)});
+    }
+}
+
+void add_memory_rows(Table& table, const MemoryReport& m) {
+    table.section("style-5 pack of the whole corpus as one input (" + number(m.input / kMB, 3) + " MB)");
+    if (!m.packed) {
+        table.section("the style-5 pack failed");
+        return;
+    }
+    const std::string bound = "bound " + number(m.finder_bound / kMB, 3) + " MB";
+    table.row({"match finder", number(m.finder_used / kMB, 3, m.measured),
+               number(m.finder_bound > 0 ? m.finder_used / m.finder_bound : 0, 2, m.measured), bound});
+    table.row({"the pack's peak", number(m.peak / kMB, 3, m.measured), number(m.peak / m.input, 2, m.measured),
+               "input"});
+    if (!m.measured) table.section("peak not available: cannot reset /proc/self/clear_refs");
+}
+
+void add_stub_rows(Table& table, const StubSizes& stubs, const std::string& stub_path) {
+    table.section("stub carried by every archive");
+    const bool ours = stubs.ours > 0;
+    const std::string beside = "CRX-P.EXE";
+    if (ours)
+        table.row({"CRX-P.EXE (ours, 32-bit)", number(stubs.ours / kMB, 4), number(1.0, 2), beside});
+    else
+        table.section("CRX-P.EXE not found" + (stub_path.empty() ? std::string() : " at " + stub_path) +
+                      " (build win32 first)");
+    for (const auto& [name, size] : stubs.peers)
+        table.row({"nsis " + name, number(size / kMB, 4),
+                   number(ours ? static_cast<double>(size) / stubs.ours : 0, 2, ours), beside});
+    if (stubs.peers.empty()) table.section("no nsis stubs found (Debian package nsis)");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr,
-                     "usage: crw_codec_bench CORPUS_FOLDER [--stub=CRX-P.EXE] [--peer-stubs=FOLDER] "
+                     "usage: crw_codec_bench CORPUS_FOLDER [--stub=CRX-P.EXE] [--peer-stubs=FOLDER] [--files] "
                      "[CODEC_NAME_PREFIX...]\n");
         return 1;
     }
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    std::vector<CorpusFile> files;
-    if (!load_corpus(argv[1], files)) return 1;
     std::vector<std::string> prefixes;
     std::string stub, peer_stubs;
+    bool per_file = false;
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg.rfind("--stub=", 0) == 0) stub = arg.substr(7);
         else if (arg.rfind("--peer-stubs=", 0) == 0) peer_stubs = arg.substr(13);
+        else if (arg == "--files") per_file = true;
         else prefixes.push_back(arg);
     }
-    // First, while freed memory cannot yet hide the pack's own growth.
+    // First, before anything else is allocated and freed, with the
+    // allocator's defaults: freed memory reused by the pack would hide its
+    // growth.
     const bool memory_report = selected("crw style 5", prefixes);
-    if (memory_report) report_style5_memory(files);
+    MemoryReport memory;
+    if (memory_report) memory = measure_style5_memory(argv[1]);
+
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    std::vector<CorpusFile> files;
+    if (!load_corpus(argv[1], files)) return 1;
 
     std::vector<Codec> codecs;
     for (auto& c : all_codecs())
         if (selected(c.name, prefixes)) codecs.push_back(std::move(c));
 
+    Table table({"what", "MB", "ratio", "beside", "pack MB/s", "unpack MB/s", "pack / zlib -6", "unpack / lz4",
+                 "unpack / memcpy"});
     std::vector<Result> totals(codecs.size());
     double total_bytes = 0;
     for (const auto& file : files) {
-        const double original = static_cast<double>(file.bytes.size());
-        total_bytes += original;
-        print_header(file.name, original);
-        for (size_t i = 0; i < codecs.size(); ++i) {
-            const Result r = measure(codecs[i], file.bytes);
-            print_row(codecs[i].name, original, r);
-            totals[i].packed += r.packed;
-            totals[i].compress_seconds += r.compress_seconds;
-            totals[i].decompress_seconds += r.decompress_seconds;
-            totals[i].round_trip = totals[i].round_trip && r.round_trip;
+        total_bytes += static_cast<double>(file.bytes.size());
+        std::vector<Result> results;
+        for (const auto& codec : codecs) results.push_back(measure(codec, file.bytes));
+        for (size_t i = 0; i < codecs.size(); ++i) totals[i].add(results[i]);
+        if (per_file) {
+            table.section(file.name + " (" + number(static_cast<double>(file.bytes.size()) / kMB, 3) + " MB)");
+            add_codec_rows(table, codecs, results);
         }
-        std::fflush(stdout);
+        std::fprintf(stderr, "measured %s\n", file.name.c_str());
     }
-    print_header("TOTAL, " + std::to_string(files.size()) + " files", total_bytes);
-    for (size_t i = 0; i < codecs.size(); ++i) print_row(codecs[i].name, total_bytes, totals[i]);
-    if (!stub.empty() || !peer_stubs.empty()) report_stub_sizes(stub, peer_stubs);
+
+    std::printf("Benchmark, one run: 1 MB = 10^6 bytes; speeds in MB of original data per second of this\n"
+                "thread's CPU time, best of several runs; ratio = this row's MB / the figure named under\n"
+                "\"beside\"; the last three columns divide this row's speed by the named codec's.\n");
+    std::printf("corpus: %s, %zu files, %s MB\n\n", argv[1], files.size(), number(total_bytes / kMB, 3).c_str());
+    table.section("whole corpus: the files' sizes and times added up");
+    add_codec_rows(table, codecs, totals);
+    if (memory_report) add_memory_rows(table, memory);
+    if (!stub.empty() || !peer_stubs.empty()) add_stub_rows(table, read_stub_sizes(stub, peer_stubs), stub);
+    table.print();
     return 0;
 }

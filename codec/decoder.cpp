@@ -11,38 +11,33 @@ namespace {
 
 using namespace packed;
 
-// Short tokens are copied in whole 16-byte pieces when both sides have room
-// for the overshoot: fewer branches than an exact memcpy of a few bytes.
+// The fast path moves bytes in fixed pieces that may run past the token's
+// end; the bytes past it are overwritten by the next tokens or cut off.
 constexpr int64_t kPiece = 16;
+// Short literals and copies up to this length take at most four pieces.
 constexpr int64_t kShortToken = 64;
-
-// Runs are filled in pieces too; the longest takes five.
-constexpr int64_t kLongestRunInPieces = 80;
-// Room that lets the fast path skip its checks: a control byte with the
-// longest short literal read in pieces, and the longest run written in them.
+// Every run is filled with this many bytes (the longest run is 66).
+constexpr int64_t kRunFill = kShortToken + kPiece;
+// Room that lets the fast path skip every check of either end: a control
+// byte and a short literal's four pieces of stream (more than any copy's
+// operands); a run's fill of output.
 constexpr int64_t kFastInput = 1 + kShortToken;
-constexpr int64_t kFastOutput = kLongestRunInPieces;
+constexpr int64_t kFastOutput = kRunFill;
 
-inline void fill_pieces(uint8_t* to, uint8_t b, int64_t count) {
-    for (int64_t done = 0; done < count; done += kPiece) std::memset(to + done, b, kPiece);
+template <int kBytes>
+inline void move(uint8_t* to, const uint8_t* from) {
+    std::memcpy(to, from, kBytes);
 }
 
-// An exact copy of 3 to 16 bytes whose source ends before its destination:
-// two moves that overlap in the middle.
-inline void copy_small(uint8_t* to, const uint8_t* from, int64_t count) {
-    if (count >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + count - 8, from + count - 8, 8);
-    } else if (count >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + count - 4, from + count - 4, 4);
-    } else {
-        for (int64_t i = 0; i < count; ++i) to[i] = from[i];
+// Up to 64 bytes in 16-byte pieces; the source must end at least one piece
+// before the destination starts, so no piece reads what it writes.
+inline void move_pieces(uint8_t* to, const uint8_t* from, int64_t count) {
+    move<kPiece>(to, from);
+    if (count > kPiece) {
+        move<kPiece>(to + kPiece, from + kPiece);
+        move<kPiece>(to + 2 * kPiece, from + 2 * kPiece);
+        move<kPiece>(to + 3 * kPiece, from + 3 * kPiece);
     }
-}
-
-inline void copy_pieces(uint8_t* to, const uint8_t* from, int64_t count) {
-    for (int64_t done = 0; done < count; done += kPiece) std::memcpy(to + done, from + done, kPiece);
 }
 
 // Output under construction: a raw buffer sized from the header (plus the
@@ -59,29 +54,29 @@ public:
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
-    // Makes room for `count` more bytes (and the terminating zero) and
-    // returns where they go; null when the output would pass the String
-    // limit.
-    uint8_t* claim(int64_t count) {
-        if (count > capacity_ - 1 - size_ && !grow_to(size_ + count + 1)) return nullptr;
-        uint8_t* at = base_ + size_;
-        size_ += count;
-        return at;
+    uint8_t* begin() const { return base_; }
+    // The end of the bytes that may be written: one byte stays for the
+    // String's terminating zero.
+    uint8_t* limit() const { return base_ ? base_ + capacity_ - 1 : nullptr; }
+
+    // Makes room for `count` bytes at `at` (a position in the buffer) and
+    // returns where `at` is afterwards, as the buffer may move; null when the
+    // output would pass the String limit.
+    uint8_t* make_room(uint8_t* at, int64_t count) {
+        const int64_t size = at - base_;
+        if (count <= capacity_ - 1 - size) return at;
+        return grow_to(size + count + 1) ? base_ + size : nullptr;
     }
-    int64_t size() const { return size_; }
-    uint8_t* base() { return base_; }
-    uint8_t* end() { return base_ + size_; }
-    // Bytes that may be written past the end without growing.
-    int64_t room() const { return capacity_ - 1 - size_; }
-    void advance(int64_t count) { size_ += count; }
-    String finish() {
+
+    String finish(const uint8_t* end) {
         String text;
-        if (size_ > 0) {
-            text.adopt(reinterpret_cast<char*>(base_), static_cast<int32_t>(size_),
+        const int64_t size = end - base_;
+        if (size > 0) {
+            text.adopt(reinterpret_cast<char*>(base_), static_cast<int32_t>(size),
                        static_cast<int32_t>(capacity_));
             base_ = nullptr;
             // Cut back to the produced length, keeping the usual slack.
-            text.set_length(static_cast<int32_t>(size_));
+            text.set_length(static_cast<int32_t>(size));
         }
         return text;
     }
@@ -99,9 +94,14 @@ private:
     }
 
     uint8_t* base_ = nullptr;
-    int64_t size_ = 0;
     int64_t capacity_ = 0;
 };
+
+// Where the fast path must stop so that `room` bytes stay before `end`.
+template <class Byte>
+Byte* fast_end(Byte* begin, Byte* end, int64_t room) {
+    return end - begin > room ? end - room : begin;
+}
 
 // The most bytes that `token_bytes` bytes of tokens can produce: no token
 // yields more per byte than a copy with an escaped length (5 bytes for up to
@@ -125,120 +125,112 @@ bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
 
     const uint8_t* ip = stream + kHeaderSize;
     const uint8_t* const iend = stream + stream_length;
-    while (ip < iend) {
-        // Fast path: with a long literal's worth of stream and output left,
-        // a run, a short literal or a short copy needs no further check of
-        // either end.
-        if (iend - ip >= kFastInput && out.room() >= kFastOutput &&
-            (*ip & kKindMask) != kKindLongLiteral) {
-            const uint8_t control = *ip++;
-            const uint32_t v = control & kValueMask;
-            if ((control & kKindMask) == kKindRun) {
-                fill_pieces(out.end(), *ip++, v + kRunBias);
-                out.advance(v + kRunBias);
-                continue;
-            }
-            if ((control & kKindMask) == kKindShortLiteral) {
-                copy_pieces(out.end(), ip, v);
-                out.advance(v);
-                ip += v;
-                continue;
-            }
-            uint32_t length_field = control & kCopyLengthMask;
-            if (length_field == 0) {
-                length_field = load_u16(ip);
-                ip += 2;
-            }
-            int64_t distance = load_u16(ip) + static_cast<int64_t>(kDistanceBias);
-            ip += 2;
-            if (control & kCopyWide) distance += static_cast<int64_t>(*ip++) << 16;
-            const int64_t count = static_cast<int64_t>(length_field) + kCopyBias;
-            const int64_t source = out.size() - distance;
-            if (source < 0 || count > distance) continue;  // outside the output: nothing
-            if (count <= kShortToken) {
-                if (distance >= kPiece) copy_pieces(out.end(), out.base() + source, count);
-                else copy_small(out.end(), out.base() + source, count);
-                out.advance(count);
-            } else {
-                uint8_t* to = out.claim(count);  // may move the buffer
-                if (!to) return false;
-                std::memcpy(to, out.base() + source, static_cast<size_t>(count));
-            }
-            continue;
-        }
+    const uint8_t* const ip_fast = fast_end(ip, iend, kFastInput);
+    // Kept in locals: stores through the output may alias the Output object.
+    uint8_t* base = out.begin();
+    uint8_t* op = base;
+    uint8_t* op_fast = fast_end(base, out.limit(), kFastOutput);
 
-        const uint8_t control = *ip++;
-        const uint32_t v = control & kValueMask;
-        switch (control & kKindMask) {
-            case kKindRun: {
-                if (iend - ip < 1) return false;
-                const uint8_t b = *ip++;
-                if (out.room() >= kLongestRunInPieces) {
-                    fill_pieces(out.end(), b, v + kRunBias);
-                    out.advance(v + kRunBias);
-                } else {
-                    uint8_t* to = out.claim(v + kRunBias);
-                    if (!to) return false;
-                    std::memset(to, b, v + kRunBias);
-                }
-                break;
-            }
-            case kKindShortLiteral: {
-                if (static_cast<uint32_t>(iend - ip) < v) return false;
-                if (iend - ip >= kShortToken && out.room() >= kShortToken) {
-                    copy_pieces(out.end(), ip, v);
-                    out.advance(v);
-                } else {
-                    uint8_t* to = out.claim(v);
-                    if (!to) return false;
-                    std::memcpy(to, ip, v);
-                }
-                ip += v;
-                break;
-            }
-            case kKindLongLiteral: {
-                if (iend - ip < 1) return false;
-                const uint32_t count = *ip++ * static_cast<uint32_t>(kLongLiteralUnit) + v;
-                if (static_cast<uint32_t>(iend - ip) < count) return false;
-                uint8_t* to = out.claim(count);
-                if (!to) return false;
-                std::memcpy(to, ip, count);
-                ip += count;
-                break;
-            }
-            default: {
-                const bool wide = (control & kCopyWide) != 0;
+    for (;;) {
+        // Fast path: away from both ends no run, short literal or copy of up
+        // to 64 bytes checks either end; longer copies check the output.
+        while (ip < ip_fast && op < op_fast) {
+            const uint32_t control = *ip++;
+            if (control >= kKindCopy) {
                 uint32_t length_field = control & kCopyLengthMask;
-                const int64_t operand_bytes = (length_field == 0 ? 2 : 0) + 2 + (wide ? 1 : 0);
-                if (iend - ip < operand_bytes) return false;
                 if (length_field == 0) {
                     length_field = load_u16(ip);
                     ip += 2;
                 }
-                int64_t distance = load_u16(ip);
-                ip += 2;
-                if (wide) distance += static_cast<int64_t>(*ip++) << 16;
-                const int64_t count = static_cast<int64_t>(length_field) + kCopyBias;
-                const int64_t source = out.size() - (distance + kDistanceBias);
+                // The distance field is 16 or, with the wide flag, 24 bits:
+                // picked by arithmetic rather than a branch, as the flag
+                // follows no pattern.
+                const uint32_t wide = (control & kCopyWide) ? 1 : 0;
+                const uint32_t distance = (load_u32(ip) & ((0x10000u << (8 * wide)) - 1)) + kDistanceBias;
+                ip += 2 + wide;
+                const uint32_t count = length_field + kCopyBias;
                 // A source outside the output so far produces nothing.
-                if (source < 0 || count > out.size() - source) break;
-                const uint8_t* from = out.base() + source;
-                if (count <= kShortToken && out.room() >= kShortToken) {
-                    // A copy is never longer than its distance, so from a
-                    // piece back on whole pieces cannot reach into it.
-                    if (distance + kDistanceBias >= kPiece) copy_pieces(out.end(), from, count);
-                    else copy_small(out.end(), from, count);
-                    out.advance(count);
+                if (distance > static_cast<uint64_t>(op - base) || count > distance) continue;
+                const uint8_t* from = op - distance;
+                if (count <= kShortToken) {
+                    // The copy is never longer than its distance, so pieces
+                    // no longer than the distance never read what they write.
+                    if (distance >= kPiece) {
+                        move_pieces(op, from, count);
+                    } else if (distance >= 8) {
+                        move<8>(op, from);
+                        move<8>(op + 8, from + 8);
+                    } else {
+                        move<4>(op, from);
+                        move<4>(op + 4, from + 4);
+                    }
                 } else {
-                    uint8_t* to = out.claim(count);  // may move the buffer
-                    if (!to) return false;
-                    std::memcpy(to, out.base() + source, static_cast<size_t>(count));
+                    op = out.make_room(op, count);  // may move the buffer
+                    if (!op) return false;
+                    base = out.begin();
+                    op_fast = fast_end(base, out.limit(), kFastOutput);
+                    std::memcpy(op, op - distance, count);
                 }
+                op += count;
+            } else if (control < kKindShortLiteral) {
+                std::memset(op, *ip++, kRunFill);
+                op += control + kRunBias;
+            } else if (control < kKindLongLiteral) {
+                const uint32_t count = control & kValueMask;
+                move_pieces(op, ip, count);
+                op += count;
+                ip += count;
+            } else {
+                --ip;  // a long literal takes the exact path
                 break;
             }
         }
+        if (ip >= iend) break;
+
+        // Exact path: one token, every length checked against both ends.
+        const uint8_t control = *ip++;
+        const uint32_t kind = control & kKindMask;
+        int64_t count = control & kValueMask;
+        const uint8_t* literal = nullptr;
+        int64_t distance = 0;
+        int fill = -1;
+        if (kind == kKindRun) {
+            if (ip == iend) return false;
+            fill = *ip++;
+            count += kRunBias;
+        } else if (kind != kKindCopy) {
+            if (kind == kKindLongLiteral) {
+                if (ip == iend) return false;
+                count += *ip++ * static_cast<int64_t>(kLongLiteralUnit);
+            }
+            if (count > iend - ip) return false;
+            literal = ip;
+            ip += count;
+        } else {
+            const bool wide = (control & kCopyWide) != 0;
+            count = control & kCopyLengthMask;
+            if (iend - ip < (count == 0 ? 2 : 0) + 2 + (wide ? 1 : 0)) return false;
+            if (count == 0) {
+                count = load_u16(ip);
+                ip += 2;
+            }
+            count += kCopyBias;
+            distance = load_u16(ip) + static_cast<int64_t>(kDistanceBias);
+            ip += 2;
+            if (wide) distance += static_cast<int64_t>(*ip++) << 16;
+            // A source outside the output so far produces nothing.
+            if (distance > op - base || count > distance) continue;
+        }
+        if (count == 0) continue;
+        op = out.make_room(op, count);  // may move the buffer
+        if (!op) return false;
+        base = out.begin();
+        op_fast = fast_end(base, out.limit(), kFastOutput);
+        if (fill >= 0) std::memset(op, fill, static_cast<size_t>(count));
+        else std::memcpy(op, literal ? literal : op - distance, static_cast<size_t>(count));
+        op += count;
     }
-    result = out.finish();
+    result = out.finish(op);
     return true;
 }
 

@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Runs the codec benchmark: our packed stream at styles 1-5 beside zlib, LZ4,
-# zstd and memcpy on the benchmark corpus, then the peak memory of a style-5
-# pack, and last the 32-bit stub's size beside the stubs of Debian's nsis
-# package. Builds it natively (Release) in build/bench first (and the stub in
-# build/win32 when the MinGW compiler is there), and makes the
-# corpus in corpus/ when it is missing (that downloads Debian packages and
-# needs root or sudo). Extra arguments pick codecs by name prefix, e.g.
+# Runs the benchmark and prints its one table (1 MB = 10^6 bytes), measured
+# in one run: our packed stream at styles 1-5 beside zlib, LZ4, zstd and
+# memcpy on the benchmark corpus (packed size, packing and unpacking speed,
+# ratios to zlib -6, LZ4 and memcpy), the memory of a style-5 pack of the
+# whole corpus against the match finder's bound, and the 32-bit stub's size
+# beside the stubs of Debian's nsis package. Builds it natively (Release) in
+# build/bench first (and the stub in build/win32 when the MinGW compiler is
+# there), and makes the corpus in corpus/ when it is missing (that downloads
+# Debian packages and needs root or sudo; CRW_BENCH_CORPUS names another
+# folder). Extra arguments pick codecs by name prefix, e.g.
 #   scripts/bench.sh "crw style 3" zlib lz4
+# and --files adds a section per corpus file.
 # Not a test: it prints a table and never fails on the numbers.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -28,6 +32,16 @@ if [ "${1:-}" = "build" ]; then
   cmake --build "$build" --target kratc -j2
   [ -f "$root/build/win64/bin/CRX-P.EXE" ] || bash "$root/scripts/build.sh" win64
   bash "$root/bench/build_bench.sh" "$corpus/files" "$build/bin/kratc" "$root/build/win64/bin"
+  exit 0
+fi
+# "scripts/bench.sh install": the installation benchmark (our automatic
+# installation beside a plain copy and makensis installers, under Wine).
+if [ "${1:-}" = "install" ]; then
+  cmake --build "$build" --target kratc -j2
+  cmake -S "$root" -B "$root/build/win64" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-x86_64.cmake" >/dev/null
+  cmake --build "$root/build/win64" --target CRX-P CRX-U default_str tree_copy -j2 >/dev/null
+  bash "$root/bench/install_bench.sh" "$corpus/files" "$build/bin/kratc" "$root/build/win64/bin"
   exit 0
 fi
 cmake --build "$build" --target crw_codec_bench -j2

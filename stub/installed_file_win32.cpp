@@ -20,7 +20,10 @@ constexpr DWORD kVerifyBlock = 4096;
 constexpr DWORD kInUseRetryMs = 500;
 
 // Creates (or truncates) `path` and writes all bytes; true when all went out.
-bool write_all(const String& path, const char* data, int32_t length) {
+// A `time` is given to the file through the same handle after the last
+// write: nothing written through it is left to change that time afterwards,
+// so no flush and no second opening of the file is needed.
+bool write_all(const String& path, const char* data, int32_t length, const FILETIME* time) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
@@ -32,6 +35,7 @@ bool write_all(const String& path, const char* data, int32_t length) {
              written > 0;
         done += static_cast<int32_t>(written);
     }
+    if (ok && time) SetFileTime(file, nullptr, nullptr, time);
     return CloseHandle(file) && ok;
 }
 
@@ -97,9 +101,14 @@ bool write_installed_file(const String& path, const char* data, int32_t length,
                           const archive::DateTimeRecord& date, String& problems) {
     if (length < 0) report_corrupt(archive::kNegativeFileLength);
     const uint32_t flags = stub_state().flags;
+    const bool verify = (flags & archive::kFlagVerifyFiles) != 0;
+    FILETIME time;
+    const bool dated = record_file_time(date, time);
     for (int attempt = 1;; ++attempt) {
-        if (write_all(path, data, length)) {
-            if (!(flags & archive::kFlagVerifyFiles) || reads_back_equal(path, data, length)) break;
+        // Without verification the date goes on with the data; a verified
+        // file gets it only once it has read back equal.
+        if (write_all(path, data, length, dated && !verify ? &time : nullptr)) {
+            if (!verify || reads_back_equal(path, data, length)) break;
         } else if (attempt == 1 && (flags & archive::kFlagOverwriteReadOnly)) {
             const DWORD attributes = GetFileAttributesA(path.c_str());
             // No attribute left is written as "normal": 0 is not a valid value.
@@ -112,8 +121,7 @@ bool write_installed_file(const String& path, const char* data, int32_t length,
             return false;
         }
     }
-    FILETIME time;
-    if (record_file_time(date, time)) set_write_time(path, time);
+    if (dated && verify) set_write_time(path, time);
     return true;
 }
 

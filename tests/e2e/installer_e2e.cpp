@@ -23,17 +23,9 @@ std::string exe_for(const std::string& product) {
     return dir + product + ".exe";
 }
 
-std::string replaced(std::string text, const std::string& tag, const std::string& value) {
-    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + value.size()))
-        text.replace(at, tag.size(), value);
-    return text;
-}
-
 std::string greeting(const std::string& product) {
     return replaced(english(text::kInstallerGreeting), "<product>", product);
 }
-
-Step press(const std::string& button) { return {button, nullptr}; }
 
 // Selects entry `index` of the language list as a click would.
 Step pick_language(int index, std::vector<std::string>* labels_after) {
@@ -45,13 +37,6 @@ Step pick_language(int index, std::vector<std::string>* labels_after) {
                 Sleep(100);
                 Dialog now = uidriver::read_dialog(d.window);
                 for (const auto& b : now.buttons) labels_after->push_back(b.text);
-            }};
-}
-
-Step type_directory(const std::string& dir, const std::string& button = "Continue") {
-    return {button, [dir](const Dialog& d) {
-                SendMessageA(GetDlgItem(d.window, 1015), WM_SETTEXT, 0,
-                             reinterpret_cast<LPARAM>(dir.c_str()));
             }};
 }
 

@@ -41,8 +41,9 @@ std::string item_text(HWND dialog, int id) {
     return buffer;
 }
 
-// With CRW_SCREENSHOT_DIR set, the screen as it is now goes to
-// <dir>\installer-<name>-<n>.bmp (24 bits per pixel, bottom-up rows).
+}  // namespace
+
+// 24 bits per pixel, bottom-up rows.
 void save_screenshot(const std::string& name, size_t index) {
     char dir[MAX_PATH] = {0};
     if (name.empty() || !GetEnvironmentVariableA("CRW_SCREENSHOT_DIR", dir, sizeof dir)) return;
@@ -77,7 +78,20 @@ void save_screenshot(const std::string& name, size_t index) {
     write_file(std::string(dir) + "\\installer-" + name + "-" + std::to_string(index) + ".bmp", file);
 }
 
-}  // namespace
+Step press(const std::string& button) { return {button, nullptr}; }
+
+Step type_directory(const std::string& dir, const std::string& button) {
+    return {button, [dir](const uidriver::Dialog& d) {
+                SendMessageA(GetDlgItem(d.window, 1015), WM_SETTEXT, 0,
+                             reinterpret_cast<LPARAM>(dir.c_str()));
+            }};
+}
+
+std::string replaced(std::string text, const std::string& tag, const std::string& value) {
+    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + value.size()))
+        text.replace(at, tag.size(), value);
+    return text;
+}
 
 std::string english(int number) {
     const InterfaceString* entry = catalogue().find_string(number);
@@ -153,7 +167,8 @@ Seen run_installer(const std::string& exe, const std::string& arguments,
                 const std::string status = item_text(w, 1011);
                 if (!status.empty() && (seen.statuses.empty() || seen.statuses.back() != status)) {
                     seen.statuses.push_back(status);
-                    if (seen.statuses.size() == 1) save_screenshot(screenshot_name + "-progress", 0);
+                    if (seen.statuses.size() == 1 && !screenshot_name.empty())
+                        save_screenshot(screenshot_name + "-progress", 0);
                 }
                 continue;
             }

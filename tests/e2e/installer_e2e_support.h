@@ -45,6 +45,12 @@ struct Seen {
     bool script_ran_out = false;
 };
 
+Step press(const std::string& button);
+// Types `dir` into the directory dialogue's edit field, then presses `button`.
+Step type_directory(const std::string& dir, const std::string& button = "Continue");
+// `text` with every `tag` replaced by `value`.
+std::string replaced(std::string text, const std::string& tag, const std::string& value);
+
 // Writes the archive to `exe`, runs it with `arguments` and answers the
 // dialogues with `script` in order. A dialogue beyond the script ends the run
 // (the process is terminated and `script_ran_out` set). With
@@ -56,6 +62,10 @@ Seen run_installer(const std::string& exe, const std::string& arguments,
 
 // Builds the archive of `recipe` from the real CRX-P.EXE into `exe`.
 bool write_installer(const std::string& exe, const ArchiveRecipe& recipe);
+
+// With CRW_SCREENSHOT_DIR set, the screen as it is now goes to
+// <dir>\installer-<name>-<index>.bmp; without it nothing happens.
+void save_screenshot(const std::string& name, size_t index);
 
 // Helpers on the Windows side.
 bool same_bytes(const std::string& path, const std::string& data);

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "archive/archive_format.h"
 #include "core/byte_cursor.h"
 #include "strings/string_numbers.h"
+#include "tests/e2e/installer_e2e_font.h"
 #include "tests/e2e/installer_e2e_support.h"
 
 using namespace crw;
@@ -22,8 +26,6 @@ std::string exe_for(const std::string& product) {
     static const std::string dir = make_temp_directory("installer-files-e2e-" + std::to_string(GetCurrentProcessId()));
     return dir + product + ".exe";
 }
-
-Step press(const std::string& button) { return {button, nullptr}; }
 
 const DateTimeRecord kOld = {2020, 1, 2, 3, 4, 5};
 const DateTimeRecord kNew = {2024, 6, 7, 8, 9, 10};
@@ -59,6 +61,61 @@ std::string shared_dir() {
                  RRF_RT_REG_SZ, nullptr, buffer, &size);
     return std::string(buffer) + "\\Keldane";
 }
+
+std::string fonts_dir() {
+    char windows[MAX_PATH] = {0};
+    GetWindowsDirectoryA(windows, MAX_PATH);
+    return std::string(windows) + "\\Fonts";
+}
+
+// A text value under HKEY_LOCAL_MACHINE; "" when absent.
+std::string machine_value(const std::string& key, const std::string& name) {
+    char buffer[4096] = {0};
+    DWORD size = sizeof buffer;
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, key.c_str(), name.c_str(), RRF_RT_REG_SZ, nullptr, buffer,
+                     &size) != ERROR_SUCCESS)
+        return "";
+    return buffer;
+}
+
+// A hidden top-level window on a thread of its own that counts the
+// font-change notifications broadcast to all top-level windows.
+class FontChangeListener {
+public:
+    FontChangeListener() {
+        thread_ = std::thread([this] {
+            WNDCLASSA cls{};
+            cls.lpfnWndProc = procedure;
+            cls.hInstance = GetModuleHandleA(nullptr);
+            cls.lpszClassName = "CrwFontChangeListener";
+            RegisterClassA(&cls);
+            window_ = CreateWindowExA(0, cls.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                      nullptr, cls.hInstance, nullptr);
+            SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&count_));
+            ready_ = true;
+            MSG message;
+            while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+            DestroyWindow(window_);
+        });
+        while (!ready_) Sleep(10);
+    }
+    ~FontChangeListener() {
+        PostMessageA(window_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    int count() const { return count_; }
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+        if (message == WM_FONTCHANGE)
+            ++*reinterpret_cast<std::atomic<int>*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        return DefWindowProcA(window, message, wparam, lparam);
+    }
+    std::thread thread_;
+    std::atomic<bool> ready_{false};
+    std::atomic<int> count_{0};
+    HWND window_ = nullptr;
+};
 
 }  // namespace
 
@@ -129,14 +186,86 @@ TEST(InstallerFiles, InstallModesDatesAndVersions) {
     DeleteFileA(system_target.c_str());
 }
 
+TEST(InstallerFiles, FontsGoToTheFontsFolderAndAreRecorded) {
+    const std::string product = "CrwFonts";
+    const std::string fonts = fonts_dir();
+    remove_tree(install_root(product));
+    delete_uninstall_key(product);
+    const std::string sans = tiny_truetype_font("Crw Test Sans");
+    const std::string serif = tiny_truetype_font("Crw Test Serif");
+    const std::string kept = tiny_truetype_font("Crw Test Kept");
+    // Existing targets for the date rule: one as new as the record, one older.
+    place(fonts + "\\crwfont-uptodate.ttf", "installed font", kNew);
+    place(fonts + "\\crwfont-outdated.ttf", "installed font", kOld);
+    struct Font {
+        std::string name, full_name, data;
+        uint32_t flags;
+        std::string after;  // the file's bytes afterwards
+        bool recorded;      // in ProductFonts
+    };
+    const std::vector<Font> table = {
+        {"crwfont-new.ttf", "Crw Test Sans", sans, 0, sans, true},
+        {"crwfont-uptodate.ttf", "Crw Test Old", sans, 0, "installed font", false},
+        {"crwfont-outdated.ttf", "Crw Test Serif", serif, 0, serif, true},
+        {"crwfont-broken.ttf", "Crw Test Broken", "not a font at all", 0, "not a font at all", false},
+        {"crwfont-kept.ttf", "Crw Test Kept", kept, kFileLeaveOnUninstall, kept, false},
+    };
+    ArchiveRecipe recipe;
+    recipe.settings = installer_settings(product);
+    std::string product_fonts;
+    for (const Font& f : table) {
+        FileRecord record = file_record(f.name, f.data, kTypeFont, f.flags, kNew);
+        record.text = f.full_name.c_str();
+        recipe.files.push_back(record);
+        if (f.recorded) product_fonts += "\"" + f.full_name + "\" \"" + f.name + "\" ";
+    }
+    const std::string exe = exe_for(product);
+    ASSERT_TRUE(write_installer(exe, recipe));
+    FontChangeListener listener;
+    Seen seen = run_installer(exe, "/a /e", {});
+    ASSERT_TRUE(seen.exited) << captions(seen);
+    EXPECT_TRUE(seen.dialogs.empty()) << captions(seen);
+    EXPECT_EQ(seen.exit_code, 2u);  // the broken font is a problem
+    // Announced after the loop (other tests sharing the Wine session may add
+    // their own notifications, so only "at least one" is certain).
+    EXPECT_GE(listener.count(), 1);
+
+    for (const Font& f : table) {
+        const std::string path = fonts + "\\" + f.name;
+        EXPECT_EQ(content(path), f.after) << f.name;
+        DateTimeRecord written;
+        ASSERT_TRUE(local_write_time(path, written)) << f.name;
+        EXPECT_TRUE(written == kNew) << f.name;  // up to date: it already had the record's date
+    }
+    const std::string uninstall_key = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + product;
+    EXPECT_EQ(machine_value(uninstall_key, "ProductFonts"), product_fonts);
+    // The font resource is what registers a font; nothing goes to the Fonts key.
+    const std::string fonts_key = "Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts";
+    EXPECT_EQ(machine_value(fonts_key, "Crw Test Sans (TrueType)"), "");
+
+    const std::string log = content(install_root(product) + "\\Uninstall\\Install.LOG");
+    EXPECT_NE(log.find(english(text::kInstallError) + " " + fonts + "\\crwfont-broken.ttf\r\n"),
+              std::string::npos) << log;
+    EXPECT_NE(log.find(fonts + "\\crwfont-uptodate.ttf is up to date.\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(fonts + "\\crwfont-outdated.ttf is out of date and will be replaced.\r\n"),
+              std::string::npos) << log;
+    for (const Font& f : table) {
+        const std::string path = fonts + "\\" + f.name;
+        RemoveFontResourceA(path.c_str());
+        DeleteFileA(path.c_str());
+    }
+    delete_uninstall_key(product);
+}
+
 TEST(InstallerFiles, ReadOnlyTargets) {
     struct Case {
         std::string product;
         bool overwrite_ro;
         bool replaced;
     } cases[] = {{"CrwReadOnlyYes", true, true}, {"CrwReadOnlyNo", false, false}};
-    // Wine keeps the read-only attribute in the Unix permissions, which a
-    // root user writes through; the refusal can only be seen where it holds.
+    // Wine keeps the read-only attribute as missing write permission, which
+    // root writes through; installer_e2e_readonly.sh runs this test where it
+    // holds and says so in CRW_READ_ONLY_ENFORCED.
     const std::string probe = install_root("CrwReadOnlyProbe.txt");
     CreateDirectoryA("C:\\crw-e2e", nullptr);
     place(probe, "probe", kOld);
@@ -146,12 +275,13 @@ TEST(InstallerFiles, ReadOnlyTargets) {
     if (writable != INVALID_HANDLE_VALUE) CloseHandle(writable);
     SetFileAttributesA(probe.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(probe.c_str());
+    if (!read_only_enforced) {
+        if (std::getenv("CRW_READ_ONLY_ENFORCED"))
+            FAIL() << "read-only files are writable although the runner dropped root's override";
+        GTEST_SKIP() << "read-only files are writable here (root under Wine); "
+                        "run through installer_e2e_readonly.sh";
+    }
     for (const Case& c : cases) {
-        if (!c.replaced && !read_only_enforced) {
-            std::printf("skipped %s: read-only files are writable here (root under Wine)\n",
-                        c.product.c_str());
-            continue;
-        }
         const std::string dir = install_root(c.product);
         remove_tree(dir);
         CreateDirectoryA("C:\\crw-e2e", nullptr);
@@ -175,7 +305,15 @@ TEST(InstallerFiles, ReadOnlyTargets) {
         } else {
             EXPECT_EQ(seen.dialogs[1].caption, english(text::kPartialSuccessTitle)) << captions(seen);
             EXPECT_EQ(seen.exit_code, 2u);
+            // Three failed attempts, one line.
+            const std::string log = content(dir + "\\Uninstall\\Install.LOG");
+            const std::string line = english(text::kInstallError) + " " + dir + "\\locked.txt\r\n";
+            const size_t first = log.find(line);
+            EXPECT_NE(first, std::string::npos) << log;
+            EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
         }
+        const DWORD attributes = GetFileAttributesA((dir + "\\locked.txt").c_str());
+        EXPECT_EQ((attributes & FILE_ATTRIBUTE_READONLY) != 0, !c.overwrite_ro) << c.product;
         SetFileAttributesA((dir + "\\locked.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
     }
 }
@@ -221,6 +359,28 @@ TEST(InstallerFiles, TargetInUseIsReplacedAtRestart) {
     EXPECT_NE(renames.find(wanted), std::string::npos) << renames;
 }
 
+// How the continuation part of a spanned case is damaged. A part that opens
+// but cannot be read whole gives code 50; one larger than a payload buffer
+// may grow does that on every platform (a byte-range lock held by another
+// process would too on Windows, but Wine's reads pass through such locks).
+enum class PartDamage {
+    None,       // not spanned
+    Oversized,  // more than 1 GB, made sparse so that it costs no disk space
+};
+
+// Writes the continuation part `path` with `bytes`, then extends it past the
+// largest payload buffer; false when the file could not be made.
+bool write_oversized_part(const std::string& path, const String& bytes) {
+    if (!write_file(path, bytes)) return false;
+    HANDLE part = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (part == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER end;
+    end.QuadPart = 0x40000001LL;
+    const bool done = SetFilePointerEx(part, end, nullptr, FILE_BEGIN) && SetEndOfFile(part);
+    CloseHandle(part);
+    return done;
+}
+
 TEST(InstallerFiles, DamagedPayloadsGiveTheirCode) {
     auto corrupt_text = [](int code) {
         std::string t = english(text::kArchiveIsCorrupt);
@@ -229,6 +389,7 @@ TEST(InstallerFiles, DamagedPayloadsGiveTheirCode) {
     struct Case {
         int code;
         std::function<void(ArchiveRecipe&)> damage;
+        PartDamage part = PartDamage::None;
     } cases[] = {
         {70, [](ArchiveRecipe& r) { r.files[0].name = ""; }},
         {110, [](ArchiveRecipe& r) { r.files[1].type = 3; }},
@@ -245,21 +406,36 @@ TEST(InstallerFiles, DamagedPayloadsGiveTheirCode) {
          }},
         {55, [](ArchiveRecipe& r) { r.damage_payload = [](String& p) { p.data()[3] ^= 1; }; }},
         {60, [](ArchiveRecipe& r) { r.settings.flags |= kFlagPacked; }},
+        {50, nullptr, PartDamage::Oversized},
     };
+    const String stub = read_file(program_directory() + "CRX-P.EXE");
+    ASSERT_GT(stub.length(), 0);
+    int index = 0;
     for (Case& c : cases) {
-        const std::string product = "CrwDamaged" + std::to_string(c.code);
+        const std::string product = "CrwDamaged" + std::to_string(c.code) + "_" + std::to_string(index++);
         ArchiveRecipe recipe;
         recipe.settings = installer_settings(product);
         recipe.files = {file_record("a.txt", "first file"), file_record("b.txt", "second file data")};
-        c.damage(recipe);
+        if (c.damage) c.damage(recipe);
         const std::string exe = exe_for(product);
-        ASSERT_TRUE(write_installer(exe, recipe)) << c.code;
+        const std::string part_path = exe.substr(0, exe.rfind('\\') + 1) + "Disk2.CRX";
+        if (c.part == PartDamage::None) {
+            ASSERT_TRUE(write_installer(exe, recipe)) << c.code;
+        } else {
+            // A payload too large for the first file: the rest is in Disk2.CRX.
+            recipe.files[1].data = String(std::string(20000, 'p').c_str(), 20000);
+            ArchiveParts parts = build_archive_parts(stub, recipe, stub.length() + 8192 + 100);
+            ASSERT_GT(parts.remainder.length(), 0) << "the payload fits the first file";
+            ASSERT_TRUE(write_file(exe, parts.first_file));
+            ASSERT_TRUE(write_oversized_part(part_path, parts.remainder)) << product;
+        }
         Seen seen = run_installer(exe, "/a /e", {press("OK")});
-        ASSERT_TRUE(seen.exited) << c.code;
-        ASSERT_EQ(seen.dialogs.size(), 1u) << c.code << captions(seen);
-        EXPECT_EQ(seen.dialogs[0].caption, "FATAL ERROR") << c.code;
-        EXPECT_EQ(seen.dialogs[0].joined_text(), corrupt_text(c.code)) << c.code;
-        EXPECT_EQ(seen.exit_code, 4u) << c.code;
+        if (c.part != PartDamage::None) DeleteFileA(part_path.c_str());
+        ASSERT_TRUE(seen.exited) << product;
+        ASSERT_EQ(seen.dialogs.size(), 1u) << product << captions(seen);
+        EXPECT_EQ(seen.dialogs[0].caption, "FATAL ERROR") << product;
+        EXPECT_EQ(seen.dialogs[0].joined_text(), corrupt_text(c.code)) << product;
+        EXPECT_EQ(seen.exit_code, 4u) << product;
     }
 }
 

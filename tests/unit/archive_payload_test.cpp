@@ -68,6 +68,8 @@ struct Built {
     String first_file;
     Array<String> parts;
     String records;
+    int32_t stored_length = 0;  // as the settings give them
+    uint32_t stored_checksum = 0;
 };
 
 // An archive of three records. `packed_change` changes the stored payload
@@ -91,6 +93,8 @@ Built build(bool packed, int64_t media, uint32_t extra_flags = 0,
     if (packed_change) packed_change(stored);
     s.payload_length = stored.length();
     s.payload_checksum = stored.checksum();
+    built.stored_length = s.payload_length;
+    built.stored_checksum = s.payload_checksum;
     if (stored_change) stored_change(stored);
     crw::testing::TestPeOptions options;
     options.pad_to = kStubLength;
@@ -125,6 +129,9 @@ TEST(Payload, HeldInTheFirstFileNeedsNoPart) {
         EXPECT_EQ(r.status, PayloadStatus::Ok) << packed;
         EXPECT_TRUE(parts.asked.empty());
         EXPECT_EQ(r.files, 1);
+        EXPECT_GE(r.held, built.stored_length);
+        EXPECT_EQ(r.stored_length, built.stored_length);
+        EXPECT_EQ(r.stored_checksum, built.stored_checksum);
         EXPECT_TRUE(payload == built.records) << packed;
         EXPECT_EQ(parts.events, packed ? "checked decoding decoded " : "checked ");
     }
@@ -141,6 +148,8 @@ TEST(Payload, ContinuationPartsAreAskedForInOrderWithTheirProgress) {
     const PayloadResult r = gather(built, parts, payload);
     ASSERT_EQ(r.status, PayloadStatus::Ok);
     EXPECT_EQ(r.files, 3);
+    EXPECT_EQ(r.stored_length, built.stored_length);
+    EXPECT_EQ(r.stored_checksum, built.stored_checksum);
     EXPECT_TRUE(payload == built.records);
     EXPECT_EQ(parts.asked, (std::vector<std::string>{"dir\\Part2.CRX", "dir\\Part3.CRX"}));
     EXPECT_EQ(parts.numbers, (std::vector<int>{2, 3}));

@@ -4,14 +4,19 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "codec/decoder.h"
 #include "core/memory.h"
+#include "tests/support/plain_decoder.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;
+
+std::optional<std::string> plain_decode(const Bytes& s) { return crw::testing::plain_decode(s.data(), s.size()); }
 
 const Bytes kHeader17 = {0xA1, 0x2B, 0xC7, 0x9E, 0x11, 0x00, 0x00, 0x00};
 
@@ -39,6 +44,64 @@ Bytes stream(std::initializer_list<uint8_t> tokens, uint32_t unpacked = 0) {
                static_cast<uint8_t>(unpacked >> 8), 0, 0};
     s.insert(s.end(), tokens);
     return s;
+}
+
+// Random streams whose tokens sit at the decoder's boundaries: lengths
+// around one and two 16-byte pieces and the short-token limit, distances
+// from 4 up past the output (copies that append nothing), every escape,
+// long literals, runs; `produced` tracks the output so that most copies are
+// valid.
+Bytes random_stream(std::mt19937& rng, int tokens) {
+    auto pick = [&](uint32_t below) { return static_cast<uint32_t>(rng() % below); };
+    Bytes s = stream({0x40});  // an empty literal first
+    uint32_t produced = 0;
+    for (int t = 0; t < tokens; ++t) {
+        const uint32_t kind = pick(10);
+        if (kind == 0) {  // run
+            const uint32_t v = pick(64);
+            s.push_back(static_cast<uint8_t>(v));
+            s.push_back(static_cast<uint8_t>(pick(256)));
+            produced += v + 3;
+        } else if (kind <= 3) {  // short or long literal
+            const uint32_t count = pick(8) == 0 ? pick(700) : pick(64);
+            if (count >= 64 || pick(10) == 0) {
+                s.push_back(static_cast<uint8_t>(0x80 | (count % 64)));
+                s.push_back(static_cast<uint8_t>(count / 64));
+            } else {
+                s.push_back(static_cast<uint8_t>(0x40 | count));
+            }
+            for (uint32_t i = 0; i < count; ++i) s.push_back(static_cast<uint8_t>(pick(4) ? 'a' + pick(6) : pick(256)));
+            produced += count;
+        } else {  // copy
+            const uint32_t lengths[] = {4, 8, 9, 15, 16, 17, 31, 32, 33, 34, 35, 63, 64, 65, 66, 200, 1000};
+            uint32_t length = pick(3) == 0 ? lengths[pick(std::size(lengths))] : 4 + pick(31);
+            uint32_t distance;
+            switch (pick(6)) {
+                case 0: distance = 4 + pick(28); break;                                  // near
+                case 1: distance = length + pick(4); break;                              // just long enough
+                case 2: distance = produced + 1 + pick(3); break;                        // past the output
+                case 3: distance = length > 4 ? length - 1 - pick(length - 4) : 4; break;  // overlaps itself
+                default: distance = produced >= 4 ? 4 + pick(produced - 3) : 4;
+            }
+            const uint32_t d = distance - 4;
+            const bool wide = d > 0xFFFF || pick(8) == 0;
+            const bool escaped = length - 3 >= 32 || pick(8) == 0;
+            s.push_back(static_cast<uint8_t>(0xC0 | (wide ? 0x20 : 0) | (escaped ? 0 : length - 3)));
+            if (escaped) {
+                s.push_back(static_cast<uint8_t>(length - 3));
+                s.push_back(static_cast<uint8_t>((length - 3) >> 8));
+            }
+            s.push_back(static_cast<uint8_t>(d));
+            s.push_back(static_cast<uint8_t>(d >> 8));
+            if (wide) s.push_back(static_cast<uint8_t>(d >> 16));
+            if (distance <= produced && length <= distance) produced += length;
+        }
+    }
+    return s;
+}
+
+void declare_length(Bytes& s, uint32_t unpacked) {
+    for (int i = 0; i < 4; ++i) s[4 + i] = static_cast<uint8_t>(unpacked >> (8 * i));
 }
 }  // namespace
 
@@ -180,4 +243,37 @@ TEST(Decoder, TheFirstReservationIsBoundedByWhatTheTokensCanProduce) {
         EXPECT_EQ(out, c.expected);
     }
     setrlimit(RLIMIT_AS, &old_limit);
+}
+
+TEST(Decoder, MatchesAPlainDecoderOnRandomStreams) {
+    // Every declared length: exact (no growth), none and too short (growth
+    // in the middle of the tokens), too long (a cut at the end).
+    std::mt19937 rng(17);
+    for (int i = 0; i < 3000; ++i) {
+        Bytes s = random_stream(rng, 1 + static_cast<int>(rng() % 120));
+        const std::optional<std::string> expected = plain_decode(s);
+        ASSERT_TRUE(expected) << "stream " << i;
+        const uint32_t produced = static_cast<uint32_t>(expected->size());
+        for (uint32_t declared : {produced, 0u, produced / 2, produced + 100}) {
+            declare_length(s, declared);
+            ASSERT_EQ(decode(s), *expected) << "stream " << i << ", declared " << declared;
+        }
+    }
+}
+
+TEST(Decoder, EveryCutOfAStreamMatchesThePlainDecoder) {
+    // A stream cut anywhere either decodes like the plain decoder or is
+    // refused exactly where the plain decoder refuses it.
+    std::mt19937 rng(29);
+    for (int i = 0; i < 40; ++i) {
+        Bytes s = random_stream(rng, 40);
+        const uint32_t produced = static_cast<uint32_t>(plain_decode(s)->size());
+        declare_length(s, produced);
+        for (size_t cut = 0; cut <= s.size(); ++cut) {
+            const Bytes part(s.begin(), s.begin() + static_cast<std::ptrdiff_t>(cut));
+            const std::optional<std::string> expected = plain_decode(part);
+            // Streams of 5 to 7 bytes are refused (no whole header).
+            ASSERT_EQ(decode(part), expected.value_or("<refused>")) << "stream " << i << ", cut " << cut;
+        }
+    }
 }
