@@ -30,10 +30,10 @@ bool reset_peak() {
 
 }  // namespace
 
-MemoryReport measure_style5_memory(const std::vector<CorpusFile>& files) {
+MemoryReport measure_style5_memory(const std::string& folder) {
     MemoryReport report;
     Bytes whole;
-    for (const auto& f : files) whole.insert(whole.end(), f.bytes.begin(), f.bytes.end());
+    if (!load_corpus_whole(folder, whole)) return report;
     report.input = static_cast<double>(whole.size());
 
     crw::set_compression_level(crw::compression_level_for_style(5));
@@ -54,7 +54,7 @@ MemoryReport measure_style5_memory(const std::vector<CorpusFile>& files) {
     report.output = length;
     if (reset && peak > 0) {
         report.measured = true;
-        report.peak = static_cast<double>(peak);
+        report.peak = static_cast<double>(peak - before);
         // Only the written part of the output reservation becomes resident.
         report.finder_used = static_cast<double>(peak - before) - length;
     }

@@ -1,7 +1,7 @@
 // Peak memory of one style-5 pack of the whole corpus, against the bound of
 // the match finder's records: entry limit × (a position + one record).
 #pragma once
-#include <vector>
+#include <string>
 
 #include "bench_corpus.h"
 
@@ -14,13 +14,13 @@ struct MemoryReport {
     double output = 0;          // bytes of its packed stream
     double finder_bound = 0;    // entry limit × (4 bytes + one record)
     double finder_used = 0;     // the pack's own peak less the output written
-    double peak = 0;            // resident peak of the process during the pack
+    double peak = 0;            // the pack's own resident peak (over the input)
     int entry_limit = 0;
 };
 
-// Packs the whole corpus as one input at style 5 and measures the resident
-// peak (Linux /proc). Run it first, before freed memory hides the pack's own
-// growth.
-MemoryReport measure_style5_memory(const std::vector<CorpusFile>& files);
+// Packs the files of `folder` as one input at style 5 and measures the
+// resident peak (Linux /proc). Run it first, before anything else was
+// allocated: freed memory that the pack reused would hide its growth.
+MemoryReport measure_style5_memory(const std::string& folder);
 
 }  // namespace bench

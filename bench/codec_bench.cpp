@@ -126,7 +126,7 @@ void add_memory_rows(Table& table, const MemoryReport& m) {
     const std::string bound = "bound " + number(m.finder_bound / kMB, 3) + " MB";
     table.row({"match finder", number(m.finder_used / kMB, 3, m.measured),
                number(m.finder_bound > 0 ? m.finder_used / m.finder_bound : 0, 2, m.measured), bound});
-    table.row({"peak resident", number(m.peak / kMB, 3, m.measured), number(m.peak / m.input, 2, m.measured),
+    table.row({"the pack's peak", number(m.peak / kMB, 3, m.measured), number(m.peak / m.input, 2, m.measured),
                "input"});
     if (!m.measured) table.section("peak not available: cannot reset /proc/self/clear_refs");
 }
@@ -155,10 +155,6 @@ int main(int argc, char** argv) {
                      "[CODEC_NAME_PREFIX...]\n");
         return 1;
     }
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    std::vector<CorpusFile> files;
-    if (!load_corpus(argv[1], files)) return 1;
     std::vector<std::string> prefixes;
     std::string stub, peer_stubs;
     bool per_file = false;
@@ -169,10 +165,17 @@ int main(int argc, char** argv) {
         else if (arg == "--files") per_file = true;
         else prefixes.push_back(arg);
     }
-    // First, while freed memory cannot yet hide the pack's own growth.
+    // First, before anything else is allocated and freed, with the
+    // allocator's defaults: freed memory reused by the pack would hide its
+    // growth.
     const bool memory_report = selected("crw style 5", prefixes);
     MemoryReport memory;
-    if (memory_report) memory = measure_style5_memory(files);
+    if (memory_report) memory = measure_style5_memory(argv[1]);
+
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    std::vector<CorpusFile> files;
+    if (!load_corpus(argv[1], files)) return 1;
 
     std::vector<Codec> codecs;
     for (auto& c : all_codecs())

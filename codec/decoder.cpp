@@ -16,13 +16,11 @@ using namespace packed;
 constexpr int64_t kPiece = 16;
 // Short literals and copies up to this length take at most four pieces.
 constexpr int64_t kShortToken = 64;
-// Most copies and literals are no longer than this: one move, no branch on
-// their length.
-constexpr int64_t kShortCopy = 32;
 // Every run is filled with this many bytes (the longest run is 66).
 constexpr int64_t kRunFill = kShortToken + kPiece;
 // Room that lets the fast path skip every check of either end: a control
-// byte and a short literal's four pieces of stream; a run's fill of output.
+// byte and a short literal's four pieces of stream (more than any copy's
+// operands); a run's fill of output.
 constexpr int64_t kFastInput = 1 + kShortToken;
 constexpr int64_t kFastOutput = kRunFill;
 
@@ -36,9 +34,9 @@ inline void move(uint8_t* to, const uint8_t* from) {
 inline void move_pieces(uint8_t* to, const uint8_t* from, int64_t count) {
     move<kPiece>(to, from);
     if (count > kPiece) {
-        move<kPiece>(to + 16, from + 16);
-        move<kPiece>(to + 32, from + 32);
-        move<kPiece>(to + 48, from + 48);
+        move<kPiece>(to + kPiece, from + kPiece);
+        move<kPiece>(to + 2 * kPiece, from + 2 * kPiece);
+        move<kPiece>(to + 3 * kPiece, from + 3 * kPiece);
     }
 }
 
@@ -144,9 +142,10 @@ bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
                     length_field = load_u16(ip);
                     ip += 2;
                 }
-                // Arithmetic on the wide flag rather than a branch: it follows
-                // no pattern.
-                const uint32_t wide = (control & kCopyWide) >> 5;
+                // The distance field is 16 or, with the wide flag, 24 bits:
+                // picked by arithmetic rather than a branch, as the flag
+                // follows no pattern.
+                const uint32_t wide = (control & kCopyWide) ? 1 : 0;
                 const uint32_t distance = (load_u32(ip) & ((0x10000u << (8 * wide)) - 1)) + kDistanceBias;
                 ip += 2 + wide;
                 const uint32_t count = length_field + kCopyBias;

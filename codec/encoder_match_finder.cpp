@@ -12,11 +12,12 @@ namespace {
 static_assert(std::endian::native == std::endian::little,
               "keys and match lengths read the input as little-endian words");
 
-// Tree order compares at most this many bytes at each position; positions
-// that agree so far share one tree node.
-constexpr int32_t kTreeDepth = 48;
-// Records with this many positions also keep them in a tree.
-constexpr int32_t kTreeFrom = 24;
+// Matches of this length or more are found through the sub-records.
+constexpr int32_t kLongKeyLength = 8;
+// Records with this many positions are split into sub-records.
+constexpr int32_t kIndexFrom = 128;
+// Planned sub-records before the table of sub-records first grows.
+constexpr uint32_t kSubTableStart = 1024;
 // Copies this close keep their record's place in the recency order.
 constexpr int32_t kNearDistance = 5;
 
@@ -71,42 +72,24 @@ void PositionList::append(int32_t pos) {
     ++count_;
 }
 
-void LinkList::release() {
-    checked_free(items_);
-    items_ = nullptr;
-}
-
-void LinkList::append(const TreeLinks& links) {
-    if (first_ + count_ == capacity_) {
-        if (capacity_ == 0 || count_ > capacity_ / 2) {
-            const int32_t grown = capacity_ ? capacity_ * 2 : 32;
-            items_ = static_cast<TreeLinks*>(checked_realloc(items_, static_cast<size_t>(grown) * sizeof(TreeLinks)));
-            capacity_ = grown;
-        }
-        // Room at the front from cut positions: close the gap.
-        if (first_ > 0) std::memmove(items_, items_ + first_, static_cast<size_t>(count_) * sizeof(TreeLinks));
-        first_ = 0;
-    }
-    items_[first_ + count_] = links;
-    ++count_;
-}
-
 MatchFinder::MatchFinder(const uint8_t* input, int32_t input_length, EffectiveWindow window)
     : input_(input),
       input_length_(input_length),
       entry_limit_(window.entry_limit),
-      // Sized for a key per planned key; the table grows when records
-      // outnumber that.
-      table_(static_cast<uint32_t>(window.window)) {}
+      // Sized for a key per planned key; the tables grow when records or
+      // sub-records (only busy records have them) outnumber that.
+      table_(static_cast<uint32_t>(window.window)),
+      sub_table_(kSubTableStart) {}
 
 MatchFinder::~MatchFinder() {
     // Free items are released already; releasing them again is harmless.
     for (int32_t i = 0; i < records_.used; ++i) records_.items[i].positions.release();
-    for (int32_t i = 0; i < trees_.used; ++i) trees_.items[i].links.release();
-    checked_free(trees_.items);
+    for (int32_t i = 0; i < subs_.used; ++i) subs_.items[i].positions.release();
+    for (int32_t i = 0; i < extensions_.used; ++i) extensions_.items[i].next_bytes.release();
+    checked_free(extensions_.items);
     checked_free(records_.items);
     checked_free(links_);
-    checked_free(pending_);
+    checked_free(subs_.items);
 }
 
 size_t MatchFinder::record_bytes() { return sizeof(Record); }
@@ -116,6 +99,8 @@ uint32_t MatchFinder::key_at(int32_t pos) const {
     std::memcpy(&key, input_ + pos, sizeof key);
     return key;
 }
+
+uint64_t MatchFinder::long_key_at(int32_t pos) const { return load_word(input_ + pos); }
 
 void MatchFinder::prefetch(int32_t pos) const {
     if (pos <= input_length_ - 4) table_.prefetch(key_at(pos));
@@ -153,34 +138,76 @@ int32_t MatchFinder::find_or_create(uint32_t key) {
         Record& r = records_.items[index];
         r.positions.init();
         r.key = key;
-        r.tree = kNone;
+        r.first_sub = kNone;
+        r.extension = kNone;
         ++live_records_;
         link_most_recent(index);
         return index;
     });
 }
 
-void MatchFinder::build_tree(int32_t index) {
-    const int32_t tree = allocate(trees_, &Tree::next_free);
-    Tree& t = trees_.items[tree];
-    t.links.init();
-    t.root = kNone;
-    t.dropped = 0;
-    records_.items[index].tree = tree;
+int32_t MatchFinder::find_sub(uint64_t key) const { return sub_table_.find(key); }
+
+int32_t MatchFinder::find_or_create_sub(uint64_t key, int32_t parent) {
+    return sub_table_.find_or_insert(key, [&] {
+        const int32_t index = allocate(subs_, &SubRecord::next_sibling);
+        SubRecord& s = subs_.items[index];
+        s.positions.init();
+        s.key = key;
+        s.previous_sibling = kNone;
+        s.next_sibling = records_.items[parent].first_sub;
+        if (s.next_sibling != kNone) subs_.items[s.next_sibling].previous_sibling = index;
+        records_.items[parent].first_sub = index;
+        return index;
+    });
+}
+
+// Takes a sub-record out of the table and returns it to the pool; the caller
+// has taken it out of its parent's list (or drops the parent).
+void MatchFinder::free_sub(int32_t index) {
+    sub_table_.erase(subs_.items[index].key);
+    subs_.items[index].positions.release();
+    release(subs_, index, &SubRecord::next_sibling);
+}
+
+void MatchFinder::add_to_sub(int32_t index, int32_t pos) {
+    if (!has_long_key(pos)) return;
+    const int32_t sub = find_or_create_sub(long_key_at(pos), index);
+    subs_.items[sub].positions.append(pos);
+}
+
+uint32_t MatchFinder::next_bytes_at(int32_t pos) const {
+    if (!has_long_key(pos)) return 0;  // never read: no search of 8 bytes reaches here
+    uint32_t bytes;
+    std::memcpy(&bytes, input_ + pos + 4, sizeof bytes);
+    return bytes;
+}
+
+void MatchFinder::build_subs(int32_t index) {
+    const int32_t extension = allocate(extensions_, &Extension::next_free);
+    extensions_.items[extension].next_bytes.init();
+    records_.items[index].extension = extension;
     const PositionList& list = records_.items[index].positions;
-    for (int32_t i = 0; i < list.size(); ++i) tree_insert(index, list.data()[i], 0, nullptr);
+    for (int32_t i = 0; i < list.size(); ++i) {
+        add_to_sub(index, list.data()[i]);
+        extensions_.items[extension].next_bytes.append(static_cast<int32_t>(next_bytes_at(list.data()[i])));
+    }
 }
 
 void MatchFinder::add_position(int32_t index, int32_t pos) {
     Record& r = records_.items[index];
-    if (r.tree != kNone) tree_insert(index, pos, 0, nullptr);
     r.positions.append(pos);
     ++entry_count_;
-    if (r.tree == kNone && r.positions.size() >= kTreeFrom) build_tree(index);
+    if (r.extension != kNone) {
+        add_to_sub(index, pos);
+        extensions_.items[r.extension].next_bytes.append(static_cast<int32_t>(next_bytes_at(pos)));
+    } else if (r.positions.size() >= kIndexFrom) {
+        build_subs(index);
+    }
 }
 
-// Positions more than the longest distance back leave the record (and its
-// tree). They are its oldest, so one binary search finds how many.
+// Positions more than the longest distance back leave the record (and their
+// sub-records). They are its oldest, so one binary search finds how many.
 void MatchFinder::drop_far_positions(int32_t index, int32_t pos) {
     if (pos <= packed::kMaxDistance) return;  // nothing can be that far back yet
     PositionList& list = records_.items[index].positions;
@@ -192,11 +219,18 @@ void MatchFinder::drop_far_positions(int32_t index, int32_t pos) {
         if (pos - positions[mid] > packed::kMaxDistance) low = mid + 1;
         else high = mid;
     }
-    const int32_t tree = records_.items[index].tree;
-    if (tree != kNone) {
-        // Links to them now name serials below `dropped`, which count as none.
-        trees_.items[tree].links.drop_oldest(low);
-        trees_.items[tree].dropped += low;
+    const int32_t extension = records_.items[index].extension;
+    if (extension != kNone) extensions_.items[extension].next_bytes.drop_oldest(low);
+    for (int32_t i = 0; i < low && extension != kNone; ++i) {
+        if (!has_long_key(positions[i])) continue;
+        const int32_t sub = find_sub(long_key_at(positions[i]));
+        SubRecord& s = subs_.items[sub];
+        s.positions.drop_oldest(1);  // the same position: both lists ascend
+        if (s.positions.size() > 0) continue;
+        if (s.previous_sibling != kNone) subs_.items[s.previous_sibling].next_sibling = s.next_sibling;
+        else records_.items[index].first_sub = s.next_sibling;
+        if (s.next_sibling != kNone) subs_.items[s.next_sibling].previous_sibling = s.previous_sibling;
+        free_sub(sub);
     }
     list.drop_oldest(low);
     entry_count_ -= low;
@@ -205,13 +239,16 @@ void MatchFinder::drop_far_positions(int32_t index, int32_t pos) {
 // The longest match at `pos` among `list`, newest to oldest so that the
 // nearest of equals wins. A candidate can only be longer than the best when
 // it also matches the byte at the best length; the walk ends once the best
-// reaches `max_length`, which no candidate can pass.
-Match MatchFinder::walk(const PositionList& list, int32_t pos, int32_t max_length) const {
+// reaches `cap`, which no candidate can pass.
+Match MatchFinder::walk(const PositionList& list, int32_t pos, int32_t max_length, int32_t cap) const {
     const int32_t* positions = list.data();
     const uint8_t* here = input_ + pos;
     int32_t best_length = packed::kMinCopy - 1;
     Match best;
+    // Long walks wait on the input at each candidate: load a few ahead.
+    constexpr int32_t kAhead = 8;
     for (int32_t i = list.size() - 1; i >= 0; --i) {
+        if (i >= kAhead) __builtin_prefetch(input_ + positions[i - kAhead] + best_length);
         const int32_t distance = pos - positions[i];
         if (distance <= best_length) continue;
         const uint8_t* there = input_ + positions[i];
@@ -223,169 +260,37 @@ Match MatchFinder::walk(const PositionList& list, int32_t pos, int32_t max_lengt
         if (length > best_length) {
             best_length = length;
             best.distance = distance;
-            if (length >= max_length) break;
+            if (length >= cap) break;
         }
     }
     if (best.distance) best.length = best_length;
     return best;
 }
 
-// The positions that share a tree node's first bytes, after the node itself
-// and older: each agrees with `pos` for exactly `length` bytes (fewer than
-// the tree's depth), so only its distance can cut it. Once one is at least
-// that far back, the older ones cannot do better.
-void MatchFinder::walk_same(const Tree& tree, const int32_t* positions, int32_t serial, int32_t pos,
-                            int32_t length, Best& best) const {
-    for (int32_t s = tree.links[serial - tree.dropped].same; s >= tree.dropped;
-         s = tree.links[s - tree.dropped].same) {
-        const int32_t distance = pos - positions[s - tree.dropped];
-        if (distance >= packed::kMinCopy) best.consider(distance < length ? distance : length, distance);
-        if (distance >= length) break;
-    }
-}
-
-// The positions that share `pos`'s first bytes to the tree's depth, from the
-// node at `serial` on, newest to oldest, compared in full: the nodes of the
-// path before them are all newer, so a tie never replaces the best here.
-void MatchFinder::walk_equals(const Tree& tree, const int32_t* positions, int32_t serial, int32_t pos,
-                              int32_t max_length, Best& best) const {
-    const uint8_t* here = input_ + pos;
-    for (int32_t s = serial; s >= tree.dropped && best.length < max_length;
-         s = tree.links[s - tree.dropped].same) {
-        const int32_t at = positions[s - tree.dropped];
-        const int32_t distance = pos - at;
-        if (distance <= best.length) continue;
-        const uint8_t* there = input_ + at;
-        if (there[best.length] != here[best.length]) continue;
-        const int32_t limit = distance < max_length ? distance : max_length;
-        const int32_t length = packed::kMinCopy + common_length(here + packed::kMinCopy,
-                                                               there + packed::kMinCopy,
-                                                               limit - packed::kMinCopy);
-        if (length > best.length) {
-            best.length = length;
-            best.distance = distance;
-        }
-    }
-}
-
-void MatchFinder::push_pending(int32_t serial, int32_t length, bool larger_side) {
-    if (pending_count_ == pending_capacity_) {
-        pending_capacity_ = pending_capacity_ ? pending_capacity_ * 2 : 64;
-        pending_ = static_cast<Pending*>(
-            checked_realloc(pending_, static_cast<size_t>(pending_capacity_) * sizeof(Pending)));
-    }
-    pending_[pending_count_++] = {serial, length, larger_side};
-}
-
-// A node whose distance is shorter than its matching length is cut by it, so
-// the positions it would otherwise outdo must be looked at: those that share
-// its first bytes (pending with their length) and the subtree on its far
-// side from `pos` (pending with length 0), all of whose nodes sort on one
-// side of `pos`. Along the edge of such a subtree that faces `pos`, each node
-// matches at least as long as the nodes behind it and is newer, so only a
-// node cut by its distance sends the search behind it.
-void MatchFinder::look_beside(const Tree& tree, const int32_t* positions, int32_t pos, int32_t limit,
-                              Best& best) {
-    const uint8_t* here = input_ + pos;
-    while (pending_count_ > 0) {
-        const Pending next = pending_[--pending_count_];
-        if (next.length > 0) {
-            walk_same(tree, positions, next.serial, pos, next.length, best);
-            continue;
-        }
-        for (int32_t s = next.serial; s >= tree.dropped;) {
-            const TreeLinks& links = tree.links[s - tree.dropped];
-            const int32_t at = positions[s - tree.dropped];
-            const int32_t length =
-                packed::kMinCopy + common_length(here + packed::kMinCopy, input_ + at + packed::kMinCopy,
-                                                 limit - packed::kMinCopy);
-            const int32_t distance = pos - at;
-            if (distance >= packed::kMinCopy) best.consider(distance < length ? distance : length, distance);
-            if (distance < length) {
-                push_pending(s, length, next.larger_side);
-                const int32_t behind = next.larger_side ? links.larger : links.smaller;
-                if (behind >= tree.dropped) push_pending(behind, 0, next.larger_side);
-            }
-            s = next.larger_side ? links.smaller : links.larger;
-        }
-    }
-}
-
-// Inserts `pos` at the root of the record's tree (its serial follows the
-// last one): the walk from the root splits the tree into the positions that
-// sort below `pos` and those above, so the root is always the newest. The
-// nodes it passes are exactly those that no newer node separates from
-// `pos`, the longest match and the nearest of equals among them. With
-// `best`, it also finds the match at `pos`. The caller appends `pos` to the
-// record's positions.
-void MatchFinder::tree_insert(int32_t index, int32_t pos, int32_t max_length, Best* best) {
-    const Record& r = records_.items[index];
-    Tree& tree = trees_.items[r.tree];
+// The longest match at `pos` when none reaches 8 bytes: every candidate's
+// length is the key plus the leading bytes its next four share with those
+// here (all four only for positions closer than 8, which the distance caps),
+// so the walk reads the extension in order and never the input.
+Match MatchFinder::walk_short(const Record& r, int32_t pos) const {
     const int32_t* positions = r.positions.data();
-    const int32_t remain = input_length_ - pos;
-    const int32_t limit = remain < kTreeDepth ? remain : kTreeDepth;
-    const uint8_t* here = input_ + pos;
-
-    TreeLinks node = {kNone, kNone, kNone};
-    int32_t* smaller_slot = &node.smaller;  // where the next node that sorts below goes
-    int32_t* larger_slot = &node.larger;
-    int32_t smaller_length = packed::kMinCopy;  // all positions share the key
-    int32_t larger_length = packed::kMinCopy;
-    pending_count_ = 0;
-    int32_t s = tree.root;
-    for (;;) {
-        if (s < tree.dropped) {
-            *smaller_slot = *larger_slot = kNone;
-            break;
-        }
-        TreeLinks& links = tree.links[s - tree.dropped];
-        const int32_t at = positions[s - tree.dropped];
-        const uint8_t* there = input_ + at;
-        int32_t length = smaller_length < larger_length ? smaller_length : larger_length;
-        length += common_length(here + length, there + length, limit - length);
-        const int32_t distance = pos - at;
-        if (length == kTreeDepth) {
-            // The same first bytes: `pos` takes the node's place and the node
-            // goes behind it among its equals.
-            *smaller_slot = links.smaller;
-            *larger_slot = links.larger;
-            node.same = s;
-            if (best) {
-                walk_equals(tree, positions, s, pos, max_length, *best);
-                // Nodes on both sides match shorter; a node at least as far
-                // back as the depth outdoes them all.
-                if (distance < kTreeDepth) {
-                    if (links.smaller >= tree.dropped) push_pending(links.smaller, 0, false);
-                    if (links.larger >= tree.dropped) push_pending(links.larger, 0, true);
-                }
-            }
-            break;
-        }
-        // A position whose input ends within the compared bytes sorts first.
-        const bool above = length == remain || there[length] > here[length];
-        if (best) {
-            if (distance >= packed::kMinCopy) best->consider(distance < length ? distance : length, distance);
-            if (distance < length) {
-                push_pending(s, length, above);
-                const int32_t behind = above ? links.larger : links.smaller;
-                if (behind >= tree.dropped) push_pending(behind, 0, above);
-            }
-        }
-        if (above) {
-            *larger_slot = s;
-            larger_slot = &links.smaller;
-            larger_length = length;
-            s = links.smaller;
-        } else {
-            *smaller_slot = s;
-            smaller_slot = &links.larger;
-            smaller_length = length;
-            s = links.larger;
+    const int32_t* next_bytes = extensions_.items[r.extension].next_bytes.data();
+    const uint32_t here = next_bytes_at(pos);
+    int32_t best_length = packed::kMinCopy - 1;
+    Match best;
+    for (int32_t i = r.positions.size() - 1; i >= 0; --i) {
+        const int32_t distance = pos - positions[i];
+        if (distance <= best_length) continue;
+        const uint32_t differ = static_cast<uint32_t>(next_bytes[i]) ^ here;
+        int32_t length = differ ? packed::kMinCopy + (std::countr_zero(differ) >> 3) : kLongKeyLength;
+        if (length > distance) length = distance;
+        if (length > best_length) {
+            best_length = length;
+            best.distance = distance;
+            if (length >= kLongKeyLength - 1) break;  // nothing reaches 8 here
         }
     }
-    if (best) look_beside(tree, positions, pos, limit, *best);
-    tree.root = tree.dropped + tree.links.size();
-    tree.links.append(node);
+    if (best.distance) best.length = best_length;
+    return best;
 }
 
 void MatchFinder::link_most_recent(int32_t index) {
@@ -420,9 +325,14 @@ void MatchFinder::evict_least_recent() {
     unlink_recency(index);
     Record& r = records_.items[index];
     table_.erase(r.key);
-    if (r.tree != kNone) {
-        trees_.items[r.tree].links.release();
-        release(trees_, r.tree, &Tree::next_free);
+    for (int32_t sub = r.first_sub; sub != kNone;) {
+        const int32_t next = subs_.items[sub].next_sibling;
+        free_sub(sub);
+        sub = next;
+    }
+    if (r.extension != kNone) {
+        extensions_.items[r.extension].next_bytes.release();
+        release(extensions_, r.extension, &Extension::next_free);
     }
     entry_count_ -= r.positions.size();
     r.positions.release();
@@ -435,18 +345,17 @@ Match MatchFinder::find_and_record(int32_t pos, int32_t max_length) {
     drop_far_positions(index, pos);
 
     Match best;
-    Record& r = records_.items[index];
-    if (r.tree != kNone) {
-        Best found;
-        tree_insert(index, pos, max_length, &found);
-        if (found.distance) best = {found.length, found.distance};
-        r.positions.append(pos);
-        ++entry_count_;
+    if (records_.items[index].extension != kNone && max_length >= kLongKeyLength) {
+        // Only positions that share the eight bytes here can give 8 or more;
+        // when none does, every candidate gives at most 7.
+        const int32_t sub = find_sub(long_key_at(pos));
+        if (sub != kNone) best = walk(subs_.items[sub].positions, pos, max_length, max_length);
+        if (best.length < kLongKeyLength) best = walk_short(records_.items[index], pos);
     } else {
-        best = walk(r.positions, pos, max_length);
-        add_position(index, pos);
+        best = walk(records_.items[index].positions, pos, max_length, max_length);
     }
 
+    add_position(index, pos);
     if (best.distance > kNearDistance && most_recent_ != index) {
         unlink_recency(index);
         link_most_recent(index);

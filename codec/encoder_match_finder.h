@@ -15,15 +15,15 @@
 //
 // The layout is built for speed and never changes a result. Records live in
 // one pool addressed by index, their first positions inside the record
-// itself, found through a table that holds the keys. Small records are walked
-// whole. Once a record holds many positions it also keeps them in a binary
-// search tree ordered by the bytes that follow each position (up to a fixed
-// depth), newest at the root: the search walks only the path to where the
-// current position belongs, which passes the longest match and the nearest of
-// equals. Positions whose first bytes agree to that depth share one tree node
-// and are walked in order. A copy from closer than its matching length is cut
-// by its distance; only around such a node does the search look further, into
-// the positions it would otherwise hide.
+// itself, found through a table that holds the keys. Once a record holds
+// many positions, they are also split by the eight bytes at each position
+// into sub-records, so that a search whose best match is 8 bytes or longer
+// only walks the positions that share those eight bytes; the four bytes after
+// each key are kept beside the positions, so that a search with no match of 8
+// bytes walks them in order without touching the input. Small records are
+// walked whole, which costs less than the split. Positions
+// too far back are cut from the front by a binary search, and a walk stops
+// once no older position could give a longer match.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -67,38 +67,6 @@ private:
     int32_t capacity_;
 };
 
-// The tree links of a record's positions, in the same order as its positions
-// and cut from the front with them. Links name positions by serial number:
-// the n-th position added since the tree was built has serial n.
-struct TreeLinks {
-    int32_t smaller;  // subtree of positions whose following bytes sort lower
-    int32_t larger;   // ... and higher
-    int32_t same;     // next older position whose bytes agree to the tree's depth
-};
-
-class LinkList {
-public:
-    void init() {
-        items_ = nullptr;
-        first_ = count_ = capacity_ = 0;
-    }
-    void release();
-    int32_t size() const { return count_; }
-    TreeLinks& operator[](int32_t i) { return items_[first_ + i]; }
-    const TreeLinks& operator[](int32_t i) const { return items_[first_ + i]; }
-    void append(const TreeLinks& links);
-    void drop_oldest(int32_t count) {
-        first_ += count;
-        count_ -= count;
-    }
-
-private:
-    TreeLinks* items_;
-    int32_t first_;
-    int32_t count_;
-    int32_t capacity_;
-};
-
 class MatchFinder {
 public:
     MatchFinder(const uint8_t* input, int32_t input_length, EffectiveWindow window);
@@ -131,14 +99,22 @@ private:
     struct Record {
         PositionList positions;
         uint32_t key;
-        int32_t next_free;  // the free-list link of a free record
-        int32_t tree;       // kNone until its positions are also kept in a tree
+        int32_t next_free;       // the free-list link of a free record
+        int32_t first_sub;       // its sub-records
+        int32_t extension;       // kNone until its positions are split
     };
-    struct Tree {
-        LinkList links;
-        int32_t root;       // serial of the newest position, kNone when empty
-        int32_t dropped;    // serial of the oldest position still held
+    // Beside the positions of a split record, the four bytes that follow
+    // each position's key, in the same order: a search with no match of 8
+    // bytes reads its candidates' lengths from here instead of the input.
+    struct Extension {
+        PositionList next_bytes;
         int32_t next_free;
+    };
+    struct SubRecord {
+        PositionList positions;
+        uint64_t key;            // the eight bytes at each of its positions
+        int32_t previous_sibling;
+        int32_t next_sibling;    // also the free-list link
     };
     // A pool of records of one kind, addressed by index, with a free list.
     template <class T>
@@ -148,20 +124,10 @@ private:
         int32_t used = 0;
         int32_t free_list = kNone;
     };
-    // The best match so far of one search: longer wins, nearer among equals.
-    struct Best {
-        int32_t length = 3;
-        int32_t distance = 0;
-        void consider(int32_t candidate_length, int32_t candidate_distance) {
-            if (candidate_length > length || (candidate_length == length && distance &&
-                                               candidate_distance < distance)) {
-                length = candidate_length;
-                distance = candidate_distance;
-            }
-        }
-    };
 
     uint32_t key_at(int32_t pos) const;
+    uint64_t long_key_at(int32_t pos) const;
+    bool has_long_key(int32_t pos) const { return pos <= input_length_ - 8; }
 
     // `link` is the member that chains free items; release() leaves the
     // item's lists to the caller.
@@ -171,19 +137,16 @@ private:
     static void release(Pool<T>& pool, int32_t index, int32_t T::*link);
 
     int32_t find_or_create(uint32_t key);
+    int32_t find_sub(uint64_t key) const;
+    int32_t find_or_create_sub(uint64_t key, int32_t parent);
+    void free_sub(int32_t index);
     void add_position(int32_t index, int32_t pos);
-    void build_tree(int32_t index);
+    void add_to_sub(int32_t index, int32_t pos);
+    void build_subs(int32_t index);
     void drop_far_positions(int32_t index, int32_t pos);
-    Match walk(const PositionList& list, int32_t pos, int32_t max_length) const;
-    // Puts `pos` into the record's tree (and its positions); with `best`, also
-    // finds the longest match at `pos` of at most `max_length` bytes.
-    void tree_insert(int32_t index, int32_t pos, int32_t max_length, Best* best);
-    void walk_equals(const Tree& tree, const int32_t* positions, int32_t serial, int32_t pos, int32_t max_length,
-                     Best& best) const;
-    void push_pending(int32_t serial, int32_t length, bool larger_side);
-    void look_beside(const Tree& tree, const int32_t* positions, int32_t pos, int32_t limit, Best& best);
-    void walk_same(const Tree& tree, const int32_t* positions, int32_t serial, int32_t pos, int32_t length,
-                   Best& best) const;
+    Match walk(const PositionList& list, int32_t pos, int32_t max_length, int32_t cap) const;
+    Match walk_short(const Record& r, int32_t pos) const;
+    uint32_t next_bytes_at(int32_t pos) const;
     void unlink_recency(int32_t index);
     void link_most_recent(int32_t index);
     void evict_least_recent();
@@ -194,20 +157,12 @@ private:
     int64_t entry_count_ = 0;
 
     KeyTable<uint32_t> table_;
+    KeyTable<uint64_t> sub_table_;
 
     Pool<Record> records_;
-    Pool<Tree> trees_;
+    Pool<SubRecord> subs_;
+    Pool<Extension> extensions_;
     int32_t live_records_ = 0;
-
-    // Subtrees still to look into during one search (kept to reuse memory).
-    struct Pending {
-        int32_t serial;
-        int32_t length;    // > 0: the node's equals, which match this long; 0: its subtree
-        bool larger_side;  // the subtree sorts above the current position
-    };
-    Pending* pending_ = nullptr;
-    int32_t pending_count_ = 0;
-    int32_t pending_capacity_ = 0;
 
     // The recency chain, by record index, apart from the records: eviction
     // walks it ahead cheaply to start loading the records it will drop.

@@ -161,6 +161,7 @@ TEST(InstallerDialogs, FolderBrowserFillsTheDirectoryField) {
     Dialog cancelled_browser, chosen_browser;
     std::string after_cancel, after_choice;
     bool preselected = false;
+    RECT browser_rect{};
     auto browse = [](HWND dialog) {
         PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(kBrowseButton, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, kBrowseButton)));
@@ -172,6 +173,7 @@ TEST(InstallerDialogs, FolderBrowserFillsTheDirectoryField) {
         cancelled_browser = browse(d.window);
         if (!cancelled_browser.window) return;
         save_screenshot("browser", 0);
+        GetWindowRect(cancelled_browser.window, &browser_rect);
         uidriver::press_button(cancelled_browser, "Cancel");
         if (!wait_until_gone(cancelled_browser.window)) return;
         after_cancel = edit_text(d.window);
@@ -197,6 +199,9 @@ TEST(InstallerDialogs, FolderBrowserFillsTheDirectoryField) {
     const std::string title = replaced(english(text::kChooseInstallationDirectory), "<product>", product);
     EXPECT_NE(cancelled_browser.joined_text().find(title), std::string::npos)
         << cancelled_browser.to_json();
+    // Centred on the screen (give or take a pixel of rounding).
+    EXPECT_NEAR(browser_rect.left + browser_rect.right, GetSystemMetrics(SM_CXSCREEN), 2);
+    EXPECT_NEAR(browser_rect.top + browser_rect.bottom, GetSystemMetrics(SM_CYSCREEN), 2);
     EXPECT_EQ(after_cancel, preset);
     EXPECT_TRUE(preselected) << "the browser did not start at the field's folder";
     EXPECT_EQ(after_choice, base);

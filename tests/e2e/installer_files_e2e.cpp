@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "archive/archive_format.h"
 #include "core/byte_cursor.h"
@@ -74,6 +77,45 @@ std::string machine_value(const std::string& key, const std::string& name) {
         return "";
     return buffer;
 }
+
+// A hidden top-level window on a thread of its own that counts the
+// font-change notifications broadcast to all top-level windows.
+class FontChangeListener {
+public:
+    FontChangeListener() {
+        thread_ = std::thread([this] {
+            WNDCLASSA cls{};
+            cls.lpfnWndProc = procedure;
+            cls.hInstance = GetModuleHandleA(nullptr);
+            cls.lpszClassName = "CrwFontChangeListener";
+            RegisterClassA(&cls);
+            window_ = CreateWindowExA(0, cls.lpszClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                      nullptr, cls.hInstance, nullptr);
+            SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&count_));
+            ready_ = true;
+            MSG message;
+            while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+            DestroyWindow(window_);
+        });
+        while (!ready_) Sleep(10);
+    }
+    ~FontChangeListener() {
+        PostMessageA(window_, WM_QUIT, 0, 0);
+        thread_.join();
+    }
+    int count() const { return count_; }
+
+private:
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+        if (message == WM_FONTCHANGE)
+            ++*reinterpret_cast<std::atomic<int>*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        return DefWindowProcA(window, message, wparam, lparam);
+    }
+    std::thread thread_;
+    std::atomic<bool> ready_{false};
+    std::atomic<int> count_{0};
+    HWND window_ = nullptr;
+};
 
 }  // namespace
 
@@ -179,10 +221,14 @@ TEST(InstallerFiles, FontsGoToTheFontsFolderAndAreRecorded) {
     }
     const std::string exe = exe_for(product);
     ASSERT_TRUE(write_installer(exe, recipe));
+    FontChangeListener listener;
     Seen seen = run_installer(exe, "/a /e", {});
     ASSERT_TRUE(seen.exited) << captions(seen);
     EXPECT_TRUE(seen.dialogs.empty()) << captions(seen);
     EXPECT_EQ(seen.exit_code, 2u);  // the broken font is a problem
+    // Announced after the loop (other tests sharing the Wine session may add
+    // their own notifications, so only "at least one" is certain).
+    EXPECT_GE(listener.count(), 1);
 
     for (const Font& f : table) {
         const std::string path = fonts + "\\" + f.name;
@@ -217,8 +263,9 @@ TEST(InstallerFiles, ReadOnlyTargets) {
         bool overwrite_ro;
         bool replaced;
     } cases[] = {{"CrwReadOnlyYes", true, true}, {"CrwReadOnlyNo", false, false}};
-    // Wine keeps the read-only attribute in the Unix permissions, which a
-    // root user writes through; the refusal can only be seen where it holds.
+    // Wine keeps the read-only attribute as missing write permission, which
+    // root writes through; installer_e2e_readonly.sh runs this test where it
+    // holds and says so in CRW_READ_ONLY_ENFORCED.
     const std::string probe = install_root("CrwReadOnlyProbe.txt");
     CreateDirectoryA("C:\\crw-e2e", nullptr);
     place(probe, "probe", kOld);
@@ -228,12 +275,13 @@ TEST(InstallerFiles, ReadOnlyTargets) {
     if (writable != INVALID_HANDLE_VALUE) CloseHandle(writable);
     SetFileAttributesA(probe.c_str(), FILE_ATTRIBUTE_NORMAL);
     DeleteFileA(probe.c_str());
+    if (!read_only_enforced) {
+        if (std::getenv("CRW_READ_ONLY_ENFORCED"))
+            FAIL() << "read-only files are writable although the runner dropped root's override";
+        GTEST_SKIP() << "read-only files are writable here (root under Wine); "
+                        "run through installer_e2e_readonly.sh";
+    }
     for (const Case& c : cases) {
-        if (!c.replaced && !read_only_enforced) {
-            std::printf("skipped %s: read-only files are writable here (root under Wine)\n",
-                        c.product.c_str());
-            continue;
-        }
         const std::string dir = install_root(c.product);
         remove_tree(dir);
         CreateDirectoryA("C:\\crw-e2e", nullptr);
@@ -257,7 +305,15 @@ TEST(InstallerFiles, ReadOnlyTargets) {
         } else {
             EXPECT_EQ(seen.dialogs[1].caption, english(text::kPartialSuccessTitle)) << captions(seen);
             EXPECT_EQ(seen.exit_code, 2u);
+            // Three failed attempts, one line.
+            const std::string log = content(dir + "\\Uninstall\\Install.LOG");
+            const std::string line = english(text::kInstallError) + " " + dir + "\\locked.txt\r\n";
+            const size_t first = log.find(line);
+            EXPECT_NE(first, std::string::npos) << log;
+            EXPECT_EQ(log.find(line, first + 1), std::string::npos) << log;
         }
+        const DWORD attributes = GetFileAttributesA((dir + "\\locked.txt").c_str());
+        EXPECT_EQ((attributes & FILE_ATTRIBUTE_READONLY) != 0, !c.overwrite_ro) << c.product;
         SetFileAttributesA((dir + "\\locked.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
     }
 }

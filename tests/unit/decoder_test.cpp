@@ -11,9 +11,12 @@
 
 #include "codec/decoder.h"
 #include "core/memory.h"
+#include "tests/support/plain_decoder.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;
+
+std::optional<std::string> plain_decode(const Bytes& s) { return crw::testing::plain_decode(s.data(), s.size()); }
 
 const Bytes kHeader17 = {0xA1, 0x2B, 0xC7, 0x9E, 0x11, 0x00, 0x00, 0x00};
 
@@ -41,55 +44,6 @@ Bytes stream(std::initializer_list<uint8_t> tokens, uint32_t unpacked = 0) {
                static_cast<uint8_t>(unpacked >> 8), 0, 0};
     s.insert(s.end(), tokens);
     return s;
-}
-
-// A plain decoder, one byte at a time, written straight from the format:
-// the result the fast decoder must match byte for byte. Nothing when the
-// stream is refused.
-std::optional<std::string> plain_decode(const Bytes& s) {
-    if (s.size() < 8 || s[0] != 0xA1 || s[1] != 0x2B || s[2] != 0xC7 || s[3] != 0x9E) return std::nullopt;
-    std::string out;
-    size_t p = 8;
-    auto left = [&] { return s.size() - p; };
-    while (p < s.size()) {
-        const uint8_t control = s[p++];
-        const size_t v = control & 0x3F;
-        switch (control >> 6) {
-            case 0:
-                if (left() < 1) return std::nullopt;
-                out.append(v + 3, static_cast<char>(s[p++]));
-                break;
-            case 1:
-            case 2: {
-                size_t count = v;
-                if (control >> 6 == 2) {
-                    if (left() < 1) return std::nullopt;
-                    count += s[p++] * 64u;
-                }
-                if (left() < count) return std::nullopt;
-                out.append(reinterpret_cast<const char*>(s.data() + p), count);
-                p += count;
-                break;
-            }
-            default: {
-                const bool wide = control & 0x20;
-                size_t length = control & 0x1F;
-                if (left() < (length == 0 ? 2u : 0u) + 2 + (wide ? 1 : 0)) return std::nullopt;
-                if (length == 0) {
-                    length = s[p] | s[p + 1] << 8;
-                    p += 2;
-                }
-                size_t distance = s[p] | s[p + 1] << 8;
-                p += 2;
-                if (wide) distance += static_cast<size_t>(s[p++]) << 16;
-                distance += 4;
-                length += 3;
-                if (distance > out.size() || length > distance) break;
-                for (size_t i = 0; i < length; ++i) out.push_back(out[out.size() - distance]);
-            }
-        }
-    }
-    return out;
 }
 
 // Random streams whose tokens sit at the decoder's boundaries: lengths

@@ -1,8 +1,18 @@
 #include "encoder_samples.h"
 
 #include <random>
+#include <string>
 
 namespace encoder_samples {
+namespace {
+
+// Fewer than `limit` random bytes.
+void append_junk(Bytes& b, std::mt19937& rng, uint32_t limit) {
+    const size_t junk = rng() % limit;
+    for (size_t i = 0; i < junk; ++i) b.push_back(static_cast<uint8_t>(rng() >> 24));
+}
+
+}  // namespace
 
 Bytes random_bytes(size_t size, uint32_t seed) {
     std::mt19937 rng(seed);
@@ -99,8 +109,7 @@ Bytes recurring_patterns(size_t size, uint32_t seed) {
         const Bytes& pattern = pool[(r * r) / 64];
         const int repeats = 2 + static_cast<int>(rng() % 3);
         for (int i = 0; i < repeats; ++i) b.insert(b.end(), pattern.begin(), pattern.end());
-        const size_t junk = rng() % 40;
-        for (size_t i = 0; i < junk; ++i) b.push_back(static_cast<uint8_t>(rng() >> 24));
+        append_junk(b, rng, 40);
     }
     b.resize(size);
     return b;
@@ -115,8 +124,7 @@ Bytes phrases_with_echoes(size_t size, uint32_t seed) {
         const Bytes& phrase = pool[rng() % pool.size()];
         b.insert(b.end(), phrase.begin(), phrase.end());
         if (rng() % 2) b.insert(b.end(), phrase.end() - 5, phrase.end());
-        const size_t junk = rng() % 60;
-        for (size_t i = 0; i < junk; ++i) b.push_back(static_cast<uint8_t>(rng() >> 24));
+        append_junk(b, rng, 60);
     }
     b.resize(size);
     return b;
@@ -149,6 +157,60 @@ Bytes longer_match_further_back_at_longest_copy() {
     return b;
 }
 
+Bytes busy_key(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    const Bytes base = random_bytes(64, seed + 1);
+    Bytes b;
+    while (b.size() < size) {
+        const uint32_t kind = rng() % 8;
+        if (kind == 0) {
+            // The key over and over from a few bytes apart: near candidates
+            // that match far longer than their distance.
+            const uint32_t period = 4 + rng() % 9;
+            const uint32_t length = 20 + rng() % 120;
+            for (uint32_t i = 0; i < length; ++i) b.push_back(i % period < 4 ? "KEY!"[i % period] : 'x');
+        } else {
+            // The key, then the shared continuation up to a differing byte at
+            // a chosen point: matches of every length around 8 and 16 bytes.
+            for (const char* c = "KEY!"; *c; ++c) b.push_back(static_cast<uint8_t>(*c));
+            const uint32_t differ = rng() % 24;
+            b.insert(b.end(), base.begin(), base.begin() + differ);
+            b.push_back(static_cast<uint8_t>(rng() >> 24));
+        }
+        append_junk(b, rng, 6);
+    }
+    b.resize(size);
+    return b;
+}
+
+Bytes periodic_stretches(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    Bytes b;
+    while (b.size() < size) {
+        const uint32_t period = 2 + rng() % 40;
+        const Bytes unit = random_bytes(period, static_cast<uint32_t>(rng()));
+        const size_t length = period * 2 + rng() % 400;
+        for (size_t i = 0; i < length; ++i) b.push_back(unit[i % period]);
+        append_junk(b, rng, 30);
+    }
+    b.resize(size);
+    return b;
+}
+
+Bytes slices_of_one_block(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    const Bytes block = text_like(4000, seed);
+    Bytes b(block);
+    while (b.size() < size) {
+        const size_t from = rng() % block.size();
+        const size_t length = 1 + rng() % (block.size() - from);
+        b.insert(b.end(), block.begin() + static_cast<long>(from), block.begin() + static_cast<long>(from + length));
+        if (rng() % 3 == 0) b.push_back(static_cast<uint8_t>(rng() >> 24));
+    }
+    b.resize(size);
+    return b;
+}
+
 std::vector<Sample> varied_samples() {
     std::vector<Sample> s;
     s.push_back({"5 bytes", {'a', 'b', 'c', 'd', 'e'}});
@@ -177,6 +239,17 @@ std::vector<Sample> varied_samples() {
     Bytes tail = text_like(20000, 16);
     zeros_then_text.insert(zeros_then_text.end(), tail.begin(), tail.end());
     s.push_back({"zeros then text", zeros_then_text});
+    // Inputs around the windows of styles 1 and 3.
+    for (size_t size : {5999, 6000, 6001, 20999, 21000, 21001})
+        s.push_back({"text " + std::to_string(size), text_like(size, static_cast<uint32_t>(size))});
+    s.push_back({"busy key 90000", busy_key(90000, 20)});
+    // The same busy key cut at every point of its last occurrences, so that
+    // searches meet it with 4 to 12 bytes left.
+    const Bytes busy = busy_key(6000, 21);
+    for (size_t cut = 0; cut < 12; ++cut)
+        s.push_back({"busy key 6000 less " + std::to_string(cut), Bytes(busy.begin(), busy.end() - static_cast<long>(cut))});
+    s.push_back({"periodic stretches 80000", periodic_stretches(80000, 22)});
+    s.push_back({"slices of one block 150000", slices_of_one_block(150000, 23)});
     return s;
 }
 

@@ -43,6 +43,16 @@ Bytes phrases_with_echoes(size_t size, uint32_t seed);
 Bytes longer_match_further_back_at_end();
 Bytes longer_match_further_back_at_longest_copy();
 
+// One popular key followed by continuations that share a common part up to
+// a varying point, and stretches where the key recurs a few bytes apart.
+Bytes busy_key(size_t size, uint32_t seed);
+// Random units of 2 to 41 bytes repeated for a few hundred bytes: copies
+// whose nearest candidates match far longer than their distance.
+Bytes periodic_stretches(size_t size, uint32_t seed);
+// Random slices of one text block: matches begin inside earlier copies,
+// where the thorough setting recorded positions.
+Bytes slices_of_one_block(size_t size, uint32_t seed);
+
 // A varied set of inputs from 5 bytes to a few hundred kilobytes.
 std::vector<Sample> varied_samples();
 
