@@ -141,8 +141,9 @@ int CALLBACK browse_callback(HWND browser, UINT message, LPARAM, LPARAM data) {
 }
 
 // The shell's folder browser rooted at the computer view; a chosen folder
-// replaces the edit text.
+// replaces the edit text. The browser needs COM on this thread.
 void browse_for_directory(HWND dialog) {
+    const bool com_ready = SUCCEEDED(CoInitialize(nullptr));
     const String current = control_text(dialog, CRX_ID_DIRECTORY);
     const String title = interface_string(text::kChooseInstallationDirectory);
     LPITEMIDLIST root = nullptr;
@@ -161,6 +162,7 @@ void browse_for_directory(HWND dialog) {
         CoTaskMemFree(chosen);
     }
     if (root) CoTaskMemFree(root);
+    if (com_ready) CoUninitialize();
 }
 
 INT_PTR CALLBACK directory_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
