@@ -86,7 +86,7 @@ OpenResult open_archive(ByteSource& file, SectionMapper& mapper, OpenedArchive& 
     String stored;
     if (!opened.section.copy(kHeaderSize, opened.header.settings_length, stored))
         return OpenResult::corrupt(kBadSettingsLength);
-    opened.read = read_settings_block(stored.bytes(), stored.length(), opened.header.settings_key);
+    opened.read = read_settings_block(static_cast<String&&>(stored), opened.header.settings_key);
     if (opened.read.error) return OpenResult::corrupt(opened.read.error);
     return OpenResult::ok();
 }

@@ -87,5 +87,8 @@ struct SettingsReadResult {
 // unpacks it when it is a packed stream, and reads every field from the flags
 // to the end marker with the stub's checks. Reading past the end of the block yields zeros and empty texts.
 SettingsReadResult read_settings_block(const uint8_t* stored, int32_t length, uint32_t key);
+// The same, unscrambling `stored` in place: a block copied out of an image
+// is not copied a second time.
+SettingsReadResult read_settings_block(String&& stored, uint32_t key);
 
 }  // namespace crw::archive

@@ -87,8 +87,12 @@ int read_fields(ByteCursor& in, SettingsReadResult& result) {
 }  // namespace
 
 SettingsReadResult read_settings_block(const uint8_t* stored, int32_t length, uint32_t key) {
+    return read_settings_block(String(reinterpret_cast<const char*>(stored), length), key);
+}
+
+SettingsReadResult read_settings_block(String&& stored, uint32_t key) {
     SettingsReadResult result;
-    String block(reinterpret_cast<const char*>(stored), length);
+    String block(static_cast<String&&>(stored));
     scramble_settings(block, key);
     decompress_string(block);  // an unpacked block is used as it is
 

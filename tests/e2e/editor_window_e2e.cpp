@@ -240,10 +240,17 @@ TEST_F(EditorWindowTest, LanguageCommandsCopyPasteRenameDeleteAndSave) {
     EXPECT_EQ(resolve_text(*check.find_string(21), 1, true), String("Fehler"));
 }
 
+// The stand-alone editor runs from a folder of its own: KRAT's end-to-end
+// tests, running beside this one, write KRAT's editor preferences next to
+// the test programs.
 TEST(StandAloneEditor, BeginsUnnamedAndKeepsItsOwnPreferences) {
-    const String prefs = program_file("StringEditor.DAT");
+    const String folder = join(temp_folder(), String::format("crw_editor_alone_%lu", GetCurrentProcessId()));
+    create_folder(folder);
+    const String copy = join(folder, "StringEditor.exe");
+    ASSERT_TRUE(CopyFileA(program_file("StringEditor.exe").c_str(), copy.c_str(), FALSE));
+    const String prefs = join(folder, "StringEditor.DAT");
     delete_file(prefs);
-    const std::string program = program_file("StringEditor.exe").c_str();
+    const std::string program = copy.c_str();
     uidriver::Process process;
     ASSERT_TRUE(process.start(program, "\"" + program + "\""));
     Dialog window;
@@ -261,6 +268,8 @@ TEST(StandAloneEditor, BeginsUnnamedAndKeepsItsOwnPreferences) {
     DWORD exit_code = 99;
     ASSERT_TRUE(process.wait_for_exit(kTimeoutMs, exit_code));
     EXPECT_TRUE(file_exists(prefs));
-    EXPECT_FALSE(file_exists(program_file("KRAT-SE.DAT")));
+    EXPECT_FALSE(file_exists(join(folder, "KRAT-SE.DAT")));
     delete_file(prefs);
+    delete_file(copy);
+    RemoveDirectoryA(folder.c_str());
 }
