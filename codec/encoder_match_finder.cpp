@@ -41,15 +41,22 @@ int32_t common_length(const uint8_t* a, const uint8_t* b, int32_t limit) {
 }
 
 
+// Every live record holds a position, and the positions are at most the
+// entry limit after a search plus the inner positions of one copy and the
+// next search's own; nor can there be more records than positions in the
+// input. So the table of records is sized once and never grows.
+uint32_t most_live_records(int32_t input_length, int32_t entry_limit) {
+    const int64_t most = static_cast<int64_t>(entry_limit) + packed::kMaxCopy;
+    return static_cast<uint32_t>(most < input_length ? most : input_length);
+}
+
 }  // namespace
 
 MatchFinder::MatchFinder(const uint8_t* input, int32_t input_length, EffectiveWindow window)
     : input_(input),
       input_length_(input_length),
       entry_limit_(window.entry_limit),
-      // Sized for a key per planned key; the tables grow when records or
-      // sub-records (only busy records have them) outnumber that.
-      table_(static_cast<uint32_t>(window.window)),
+      table_(most_live_records(input_length, window.entry_limit)),
       sub_table_(kSubTableStart) {}
 
 MatchFinder::~MatchFinder() {
