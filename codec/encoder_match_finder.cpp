@@ -81,6 +81,9 @@ uint64_t MatchFinder::long_key_at(int32_t pos) const { return load_word(input_ +
 
 void MatchFinder::prefetch(int32_t pos) const {
     if (pos <= input_length_ - 4) table_.prefetch(key_at(pos));
+    // Busy keys are split, and adding a position there looks up its eight
+    // bytes; loading the slot costs little when the key is not split.
+    if (subs_.used > 0 && has_long_key(pos)) sub_table_.prefetch(long_key_at(pos));
 }
 
 template <class T>
