@@ -65,7 +65,10 @@ private:
     static constexpr int32_t kCapacity = 1;  // room for positions
     static constexpr int32_t kSpare = 2;
     static constexpr int32_t kHeader = 3;
-    static constexpr int32_t kFirstHeapCapacity = 8;
+    // Blocks of 10, 18, 34... words: with the 8 bytes a common allocator
+    // keeps before each block, they fill its 16-byte steps exactly.
+    static constexpr int32_t kFirstHeapCapacity = 7;
+    static int32_t grown_capacity(int32_t capacity) { return capacity * 2 + 1; }
 
     void move_to_heap() {
         auto* block = static_cast<int32_t*>(checked_malloc((kHeader + kFirstHeapCapacity) * sizeof(int32_t)));
@@ -78,13 +81,13 @@ private:
     }
 
     // The block is full at its end: closes the gap left by cut positions,
-    // or doubles the room when the gap is small.
+    // or about doubles the room when the gap is small.
     int32_t* make_room(int32_t* block, int32_t count) {
         int32_t* positions = block + kHeader;
         std::memmove(positions, positions + block[kFirst], static_cast<size_t>(count) * sizeof(int32_t));
         block[kFirst] = 0;
         if (count > block[kCapacity] / 2) {
-            const int32_t capacity = block[kCapacity] * 2;
+            const int32_t capacity = grown_capacity(block[kCapacity]);
             block = static_cast<int32_t*>(
                 checked_realloc(block, (kHeader + static_cast<size_t>(capacity)) * sizeof(int32_t)));
             block[kCapacity] = capacity;
