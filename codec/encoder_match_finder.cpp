@@ -222,7 +222,7 @@ Match MatchFinder::walk(const PositionList& list, int32_t pos, int32_t max_lengt
     int32_t best_length = packed::kMinCopy - 1;
     Match best;
     // Long walks wait on the input at each candidate: load a few ahead.
-    constexpr int32_t kAhead = 8;
+    constexpr int32_t kAhead = 32;
     for (int32_t i = list.size() - 1; i >= 0; --i) {
         if (i >= kAhead) __builtin_prefetch(input_ + positions[i - kAhead] + best_length);
         const int32_t distance = pos - positions[i];
