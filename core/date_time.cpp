@@ -52,21 +52,24 @@ int32_t day_of_week(int32_t year, int32_t month, int32_t day) {
     // Sakamoto's method on the Gregorian calendar; 0 = Sunday.
     static const int32_t kOffsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
     if (month < 1 || month > 12) return 0;
-    int64_t y = year;
+    // The weekdays repeat every 400 years (146,097 days, whole weeks), so
+    // the year is taken modulo 400 into 0..399 and the day modulo 7: the
+    // sums stay small and non-negative for every input, in 32-bit arithmetic.
+    int32_t y = year % 400;
     if (month < 3) y -= 1;
-    int64_t floor_div4 = y >= 0 ? y / 4 : -((-y + 3) / 4);
-    int64_t floor_div100 = y >= 0 ? y / 100 : -((-y + 99) / 100);
-    int64_t floor_div400 = y >= 0 ? y / 400 : -((-y + 399) / 400);
-    int64_t sum = y + floor_div4 - floor_div100 + floor_div400 + kOffsets[month - 1] + day;
-    int64_t weekday = ((sum % 7) + 7) % 7;
-    return static_cast<int32_t>(weekday) + 1;
+    if (y < 0) y += 400;
+    const int32_t sum = y + y / 4 - y / 100 + y / 400 + kOffsets[month - 1] + day % 7 + 7;
+    return sum % 7 + 1;
 }
 
 DateTime current_date_time() {
     std::time_t now = std::time(nullptr);
     std::tm parts{};
 #if defined(_WIN32)
-    localtime_s(&parts, &now);
+    // The Windows C runtime keeps localtime's result per thread; its
+    // localtime_s is not in every system's msvcrt, so MinGW would link in a
+    // copy of its own.
+    if (const std::tm* local = std::localtime(&now)) parts = *local;
 #else
     localtime_r(&now, &parts);
 #endif

@@ -14,7 +14,11 @@ int hook_count = 0;
 bool handling = false;
 FatalMode mode = FatalMode::Show;
 void* owner = nullptr;
-char caption[256] = "FATAL ERROR";
+constexpr char kDefaultCaption[] = "FATAL ERROR";
+// Empty until a caption is set: zero-filled memory rather than an initialised
+// copy in the stub's data section.
+char caption[256];
+bool caption_set = false;
 }  // namespace
 
 #if defined(__cpp_exceptions)
@@ -23,7 +27,10 @@ FatalErrorException::FatalErrorException(const char* text) {
 }
 #endif
 
-void set_fatal_caption(const char* text) { std::snprintf(caption, sizeof caption, "%s", text); }
+void set_fatal_caption(const char* text) {
+    std::snprintf(caption, sizeof caption, "%s", text);
+    caption_set = true;
+}
 void set_fatal_mode(FatalMode m) { mode = m; }
 FatalMode fatal_mode() { return mode; }
 void set_fatal_owner(void* window) { owner = window; }
@@ -44,7 +51,7 @@ void fatal_error_v(const char* format, va_list args) {
 #endif
     handling = true;
     for (int i = 0; i < hook_count; ++i) hooks[i]();
-    show_fatal_and_exit(caption, message, owner);
+    show_fatal_and_exit(caption_set ? caption : kDefaultCaption, message, owner);
 }
 
 void fatal_error(const char* format, ...) {

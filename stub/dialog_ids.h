@@ -1,13 +1,8 @@
-// Names of the installer's dialogue templates and the identifiers of their
-// controls, shared by the resource script and the code. Plain macros so the
-// resource compiler reads them too.
+// Identifiers of the controls of the installer's dialogue templates
+// (dialogs.rc; the code reaches the templates by their names in
+// stub/dialog_templates.h), shared by the resource script and the code.
+// Plain macros so the resource compiler reads them too.
 #pragma once
-
-#define CRX_LANGUAGE_DLG "LanguageDlg"
-#define CRX_LICENSE_DLG "LicenseDlg"
-#define CRX_README_DLG "ReadmeDlg"
-#define CRX_CHOOSE_DIR_DLG "ChooseDirDlg"
-#define CRX_PROGRESS_DLG "ProgressDlg"
 
 #define CRX_ID_CONTINUE 1001   /* default button: continue, accept */
 #define CRX_ID_ABORT 1003      /* abort, reject */

@@ -6,6 +6,7 @@
 
 #include "core/fatal.h"
 #include "stub/dialog_ids.h"
+#include "stub/dialog_templates.h"
 #include "stub/progress.h"
 #include "stub/stub_messages.h"
 #include "stub/stub_state.h"
@@ -15,6 +16,12 @@ namespace crw::stub {
 namespace {
 
 constexpr int kMaxDirectoryLength = 259;
+
+// The dialogue templates are byte arrays in the resource compiler's own
+// format (stub/dialog_templates.h, made from dialogs.rc).
+const DLGTEMPLATE* as_template(const unsigned char* bytes) {
+    return reinterpret_cast<const DLGTEMPLATE*>(bytes);
+}
 
 void set_text(HWND dialog, int id, int number) {
     SetDlgItemTextA(dialog, id, interface_string(number).c_str());
@@ -116,10 +123,11 @@ INT_PTR CALLBACK text_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM
     }
 }
 
-bool run_text_dialog(const char* name, const TextDialog& d) {
+bool run_text_dialog(const unsigned char* dialog_template, const TextDialog& d) {
     const StubState& state = stub_state();
-    return DialogBoxParamA(state.instance, name, state.background_window, text_procedure,
-                           reinterpret_cast<LPARAM>(&d)) == CRX_ID_CONTINUE;
+    return DialogBoxIndirectParamA(state.instance, as_template(dialog_template),
+                                   state.background_window, text_procedure,
+                                   reinterpret_cast<LPARAM>(&d)) == CRX_ID_CONTINUE;
 }
 
 // ---- Installation directory
@@ -133,8 +141,9 @@ int CALLBACK browse_callback(HWND browser, UINT message, LPARAM, LPARAM data) {
 }
 
 // The shell's folder browser rooted at the computer view; a chosen folder
-// replaces the edit text.
+// replaces the edit text. The browser needs COM on this thread.
 void browse_for_directory(HWND dialog) {
+    const bool com_ready = SUCCEEDED(CoInitialize(nullptr));
     const String current = control_text(dialog, CRX_ID_DIRECTORY);
     const String title = interface_string(text::kChooseInstallationDirectory);
     LPITEMIDLIST root = nullptr;
@@ -153,6 +162,7 @@ void browse_for_directory(HWND dialog) {
         CoTaskMemFree(chosen);
     }
     if (root) CoTaskMemFree(root);
+    if (com_ready) CoUninitialize();
 }
 
 INT_PTR CALLBACK directory_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -225,32 +235,35 @@ INT_PTR CALLBACK progress_procedure(HWND dialog, UINT message, WPARAM wparam, LP
 
 bool run_language_dialog() {
     const StubState& state = stub_state();
-    return DialogBoxParamA(state.instance, CRX_LANGUAGE_DLG, state.background_window,
-                           language_procedure, 0) == CRX_ID_CONTINUE;
+    return DialogBoxIndirectParamA(state.instance, as_template(dialog_templates::LanguageDlg),
+                                   state.background_window, language_procedure,
+                                   0) == CRX_ID_CONTINUE;
 }
 
 bool run_licence_dialog(const String& text) {
-    return run_text_dialog(CRX_LICENSE_DLG, {&text, text::kEULATitle, text::kEULAInstructions,
+    return run_text_dialog(dialog_templates::LicenseDlg, {&text, text::kEULATitle, text::kEULAInstructions,
                                              text::kEULAAcceptButton, text::kEULARejectButton});
 }
 
 bool run_readme_dialog(const String& text) {
-    return run_text_dialog(CRX_README_DLG, {&text, text::kReadmeTitle, text::kReadmeInstructions,
+    return run_text_dialog(dialog_templates::ReadmeDlg, {&text, text::kReadmeTitle, text::kReadmeInstructions,
                                             text::kContinueButton, text::kAbortButton});
 }
 
 bool run_choose_directory_dialog(String& directory) {
     const StubState& state = stub_state();
-    return DialogBoxParamA(state.instance, CRX_CHOOSE_DIR_DLG, state.background_window,
-                           directory_procedure, reinterpret_cast<LPARAM>(&directory)) == 1;
+    return DialogBoxIndirectParamA(state.instance, as_template(dialog_templates::ChooseDirDlg),
+                                   state.background_window, directory_procedure,
+                                   reinterpret_cast<LPARAM>(&directory)) == 1;
 }
 
 void open_progress_dialog() {
     StubState& state = stub_state();
     INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
-    state.progress_dialog = CreateDialogParamA(state.instance, CRX_PROGRESS_DLG,
-                                               state.background_window, progress_procedure, 0);
+    state.progress_dialog =
+        CreateDialogIndirectParamA(state.instance, as_template(dialog_templates::ProgressDlg),
+                                   state.background_window, progress_procedure, 0);
     if (!state.progress_dialog) CRW_INTERNAL_ERROR("crx");
     ShowWindow(state.progress_dialog, SW_SHOW);
     UpdateWindow(state.progress_dialog);

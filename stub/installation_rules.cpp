@@ -1,5 +1,6 @@
 #include "stub/installation_rules.h"
 
+#include "core/number_format.h"
 #include "core/paths.h"
 #include "stub/version_compare.h"
 #include "strings/string_numbers.h"
@@ -23,8 +24,12 @@ bool archive_expired(const DateTime& today, int day, int month, int year) {
     return today.day > day;
 }
 
+// The date formatter's pattern "MM D, yy" (full month name, day with its
+// ordinal suffix, four-digit year), put together from the same pieces without
+// the formatter's whole pattern engine, which the stub would carry for this
+// one text.
 String expiration_text(int day, int month, int year) {
-    return format_date(DateTime::date(year, month, day), "MM D, yy");
+    return String(month_name(month)) + " " + ordinal_suffix(day) + String::format(", %04d", year);
 }
 
 int previous_installation_text_number(const String& previous_version,

@@ -18,6 +18,9 @@ namespace {
 constexpr int kAttempts = 3;
 constexpr DWORD kVerifyBlock = 4096;
 constexpr DWORD kInUseRetryMs = 500;
+// Files go out in pieces of this size: one call for a whole large file is
+// several times slower (measured under Wine) than a loop of these.
+constexpr int32_t kWritePiece = 1 << 20;
 
 // Creates (or truncates) `path` and writes all bytes; true when all went out.
 // A `time` is given to the file through the same handle after the last
@@ -30,8 +33,9 @@ bool write_all(const String& path, const char* data, int32_t length, const FILET
     bool ok = true;
     int32_t done = 0;
     while (ok && done < length) {
+        const int32_t piece = length - done < kWritePiece ? length - done : kWritePiece;
         DWORD written = 0;
-        ok = WriteFile(file, data + done, static_cast<DWORD>(length - done), &written, nullptr) &&
+        ok = WriteFile(file, data + done, static_cast<DWORD>(piece), &written, nullptr) &&
              written > 0;
         done += static_cast<int32_t>(written);
     }

@@ -25,6 +25,10 @@ namespace {
 
 constexpr char kSource[] = "CRX-P";
 
+// The installed new handler, in zero-filled memory (the library's own copy
+// sits in the data section).
+std::new_handler installed_new_handler = nullptr;
+
 // Memory for operator new: the installed new handler gets its chances (it
 // ends the program with the out-of-memory message), as the library's
 // operator new would do.
@@ -39,6 +43,13 @@ void* allocate(std::size_t size) {
 }
 
 }  // namespace
+
+std::new_handler std::set_new_handler(std::new_handler handler) noexcept {
+    const std::new_handler previous = installed_new_handler;
+    installed_new_handler = handler;
+    return previous;
+}
+std::new_handler std::get_new_handler() noexcept { return installed_new_handler; }
 
 void* operator new(std::size_t size) { return allocate(size); }
 void* operator new[](std::size_t size) { return allocate(size); }
@@ -62,20 +73,20 @@ void __throw_invalid_argument(const char*) { CRW_INTERNAL_ERROR(kSource); }
 void __throw_bad_function_call() { CRW_INTERNAL_ERROR(kSource); }
 }  // namespace std
 
-// The C99 contract that the library's formatting relies on: at most `size`
-// bytes written, always terminated, and the result is the length of the whole
-// text. msvcrt's _vsnprintf returns -1 and leaves no terminator when the text
-// does not fit; _vscprintf then tells its length.
+// The C99 contract that the library's formatting relies on, as far as the
+// stub uses it: at most `size` bytes written, always terminated, and a result
+// of `size` or more when the text was cut. msvcrt's _vsnprintf returns -1 and
+// leaves no terminator when the text does not fit. (The length of a cut text
+// is not measured: every formatting buffer of the stub has a fixed size and
+// cuts the text, and msvcrt's _vscprintf, which would measure it, comes with
+// MinGW's copy of it for the systems that lack it. With no room at all, the
+// result is 1.)
 extern "C" int __cdecl __mingw_vsnprintf(char* buffer, size_t size, const char* format, va_list args) {
-    va_list again;
-    va_copy(again, args);
-    int written = size > 0 ? _vsnprintf(buffer, size, format, args) : -1;
-    if (written < 0 || static_cast<size_t>(written) == size) {
-        if (size > 0) buffer[size - 1] = 0;
-        written = _vscprintf(format, again);
-    }
-    va_end(again);
-    return written;
+    if (size == 0) return 1;
+    const int written = _vsnprintf(buffer, size, format, args);
+    if (written >= 0 && static_cast<size_t>(written) < size) return written;
+    buffer[size - 1] = 0;
+    return static_cast<int>(size);
 }
 
 // Reading a number: msvcrt's strtod in place of MinGW's own, which links in

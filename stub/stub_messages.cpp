@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <new>
+
 #include "archive/archive_format.h"
 #include "core/fatal.h"
 #include "stub/safe_format.h"
@@ -33,9 +35,24 @@ HWND message_owner() {
 }
 }  // namespace
 
+// Zero-filled memory for the state, in a section of its own that takes no
+// room in the file (the stub's linker script, crx_sections.ld.in, makes it the
+// stub's data section). The compiler would put memory in a named section with
+// the file's data, so it is declared to the assembler directly.
+#define CRX_STATE_MEMORY_SIZE 2048
+#define CRX_STATE_TEXT(x) #x
+#define CRX_STATE_EXPANDED_TEXT(x) CRX_STATE_TEXT(x)
+#define CRX_STATE_SYMBOL CRX_STATE_EXPANDED_TEXT(__USER_LABEL_PREFIX__) "crx_state_memory"
+extern "C" unsigned char crx_state_memory[CRX_STATE_MEMORY_SIZE];
+__asm__(".section .bss$crx_state,\"bw\"\n\t.p2align 4\n\t.globl " CRX_STATE_SYMBOL "\n" CRX_STATE_SYMBOL
+        ":\n\t.space " CRX_STATE_EXPANDED_TEXT(CRX_STATE_MEMORY_SIZE) "\n\t.text");
+static_assert(sizeof(StubState) <= CRX_STATE_MEMORY_SIZE && alignof(StubState) <= 16);
+
 StubState& stub_state() {
-    static StubState state;
-    return state;
+    // Built on first use: a state kept as a ready-made image would fill a
+    // page of initialised data in every archive.
+    static StubState* const state = new (crx_state_memory) StubState();
+    return *state;
 }
 
 void exit_stub() {
