@@ -1,9 +1,10 @@
 // The match finder's hash table: open addressing with linear probing, the key
 // stored in the slot beside the record's index, so that a lookup touches the
 // table alone and never a record. Erasing shifts later slots back, so there
-// are no tombstones and lookups stay short.
+// are no tombstones and lookups stay short. The slot count need not be a
+// power of two: a key's home is its hash scaled to the slot count, so the
+// table is sized to what it plans for, not to the next power of two.
 #pragma once
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -17,18 +18,14 @@ class KeyTable {
 public:
     static constexpr int32_t kEmpty = -1;
 
-    // Room for `expected` keys at a load of at most one half.
-    explicit KeyTable(uint32_t expected) {
-        uint32_t bits = 4;
-        while ((1u << bits) < expected * 2u && bits < 31) ++bits;
-        allocate(bits);
-    }
+    // Room for `expected` keys before the table first grows.
+    explicit KeyTable(uint32_t expected) { allocate(slots_for(expected)); }
     ~KeyTable() { checked_free(slots_); }
     KeyTable(const KeyTable&) = delete;
     KeyTable& operator=(const KeyTable&) = delete;
 
     int32_t find(Key key) const {
-        for (uint32_t i = home(key);; i = (i + 1) & mask_) {
+        for (uint32_t i = home(key);; i = next(i)) {
             const Slot& s = slots_[i];
             if (s.index == kEmpty) return kEmpty;
             if (s.key == key) return s.index;
@@ -38,9 +35,9 @@ public:
     // The index stored for `key`; when absent, `make()` gives one to store.
     template <class Make>
     int32_t find_or_insert(Key key, Make make) {
-        if (count_ * 4 >= (mask_ + 1) * 3) grow();
+        if (count_ >= grow_at_) grow();
         uint32_t i = home(key);
-        for (;; i = (i + 1) & mask_) {
+        for (;; i = next(i)) {
             const Slot& s = slots_[i];
             if (s.index == kEmpty) break;
             if (s.key == key) return s.index;
@@ -55,9 +52,9 @@ public:
     // Removes a key that is present.
     void erase(Key key) {
         uint32_t i = home(key);
-        while (slots_[i].key != key || slots_[i].index == kEmpty) i = (i + 1) & mask_;
+        while (slots_[i].key != key || slots_[i].index == kEmpty) i = next(i);
         // Move back every later slot of the run that may sit at `i`.
-        for (uint32_t j = (i + 1) & mask_; slots_[j].index != kEmpty; j = (j + 1) & mask_) {
+        for (uint32_t j = next(i); slots_[j].index != kEmpty; j = next(j)) {
             const uint32_t k = home(slots_[j].key);
             // The entry at j may move to i when its home is not within (i, j].
             const bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
@@ -71,38 +68,48 @@ public:
     }
 
     void prefetch(Key key) const { __builtin_prefetch(&slots_[home(key)]); }
-    size_t memory_bytes() const { return (static_cast<size_t>(mask_) + 1) * sizeof(Slot); }
+    size_t memory_bytes() const { return static_cast<size_t>(size_) * sizeof(Slot); }
 
 private:
-    struct Slot {
+    // Packed to the alignment of the index, so that an eight-byte key takes
+    // 12 bytes a slot rather than 16.
+    struct __attribute__((packed, aligned(4))) Slot {
         Key key;
         int32_t index;
     };
+    // The table grows when filled to three quarters.
+    static constexpr uint32_t kLoadNumerator = 3;
+    static constexpr uint32_t kLoadDenominator = 4;
+    static constexpr uint32_t kFewestSlots = 16;
 
-    uint32_t home(Key key) const {
-        if constexpr (sizeof(Key) == 8)
-            return static_cast<uint32_t>((key * 0x9E3779B97F4A7C15ull) >> shift_) & mask_;
-        else
-            return static_cast<uint32_t>((static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> shift_) & mask_;
+    static uint32_t slots_for(uint64_t keys) {
+        const uint64_t slots = keys * kLoadDenominator / kLoadNumerator + 1;
+        return slots < kFewestSlots ? kFewestSlots : slots > 0x7FFFFFFFu ? 0x7FFFFFFFu : static_cast<uint32_t>(slots);
     }
 
-    void allocate(uint32_t bits) {
-        const size_t size = size_t{1} << bits;
-        slots_ = static_cast<Slot*>(checked_malloc(size * sizeof(Slot)));
+    // The high half of the key's hash, scaled to the slot count.
+    uint32_t home(Key key) const {
+        const uint64_t hash = static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull;
+        return static_cast<uint32_t>(((hash >> 32) * size_) >> 32);
+    }
+    uint32_t next(uint32_t i) const { return i + 1 == size_ ? 0 : i + 1; }
+
+    void allocate(uint32_t size) {
+        slots_ = static_cast<Slot*>(checked_malloc(static_cast<size_t>(size) * sizeof(Slot)));
         for (size_t i = 0; i < size; ++i) slots_[i].index = kEmpty;
-        mask_ = static_cast<uint32_t>(size - 1);
-        shift_ = 64 - bits;
+        size_ = size;
+        grow_at_ = static_cast<uint32_t>(static_cast<uint64_t>(size) * kLoadNumerator / kLoadDenominator);
         count_ = 0;
     }
 
     void grow() {
         Slot* old = slots_;
-        const size_t old_size = static_cast<size_t>(mask_) + 1;
-        allocate(static_cast<uint32_t>(std::countr_zero(old_size)) + 1);
-        for (size_t i = 0; i < old_size; ++i) {
+        const uint32_t old_size = size_;
+        allocate(slots_for(static_cast<uint64_t>(count_) * 2));
+        for (uint32_t i = 0; i < old_size; ++i) {
             if (old[i].index == kEmpty) continue;
             uint32_t j = home(old[i].key);
-            while (slots_[j].index != kEmpty) j = (j + 1) & mask_;
+            while (slots_[j].index != kEmpty) j = next(j);
             slots_[j] = old[i];
             ++count_;
         }
@@ -110,8 +117,8 @@ private:
     }
 
     Slot* slots_ = nullptr;
-    uint32_t mask_ = 0;
-    uint32_t shift_ = 0;
+    uint32_t size_ = 0;
+    uint32_t grow_at_ = 0;
     uint32_t count_ = 0;
 };
 

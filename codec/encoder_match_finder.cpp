@@ -41,54 +41,31 @@ int32_t common_length(const uint8_t* a, const uint8_t* b, int32_t limit) {
 }
 
 
+// Every live record holds a position, and the positions are at most the
+// entry limit after a search plus the inner positions of one copy and the
+// next search's own; nor can there be more records than positions in the
+// input. So the table of records is sized once and never grows.
+uint32_t most_live_records(int32_t input_length, int32_t entry_limit) {
+    const int64_t most = static_cast<int64_t>(entry_limit) + packed::kMaxCopy;
+    return static_cast<uint32_t>(most < input_length ? most : input_length);
+}
+
 }  // namespace
-
-void PositionList::release() {
-    if (capacity_ != kInline) checked_free(heap_);
-    capacity_ = kInline;
-}
-
-void PositionList::append(int32_t pos) {
-    if (first_ + count_ == capacity_) {
-        int32_t* positions = capacity_ == kInline ? inline_ : heap_;
-        if (count_ <= capacity_ / 2) {
-            // Room at the front from cut positions: close the gap.
-            std::memmove(positions, positions + first_, static_cast<size_t>(count_) * sizeof(int32_t));
-        } else if (capacity_ == kInline) {
-            constexpr int32_t kFirstHeapCapacity = 8;
-            auto* heap = static_cast<int32_t*>(checked_malloc(kFirstHeapCapacity * sizeof(int32_t)));
-            std::memcpy(heap, positions + first_, static_cast<size_t>(count_) * sizeof(int32_t));
-            heap_ = heap;
-            capacity_ = kFirstHeapCapacity;
-        } else {
-            std::memmove(positions, positions + first_, static_cast<size_t>(count_) * sizeof(int32_t));
-            heap_ = static_cast<int32_t*>(
-                checked_realloc(heap_, static_cast<size_t>(capacity_) * 2 * sizeof(int32_t)));
-            capacity_ *= 2;
-        }
-        first_ = 0;
-    }
-    (capacity_ == kInline ? inline_ : heap_)[first_ + count_] = pos;
-    ++count_;
-}
 
 MatchFinder::MatchFinder(const uint8_t* input, int32_t input_length, EffectiveWindow window)
     : input_(input),
       input_length_(input_length),
       entry_limit_(window.entry_limit),
-      // Sized for a key per planned key; the tables grow when records or
-      // sub-records (only busy records have them) outnumber that.
-      table_(static_cast<uint32_t>(window.window)),
+      table_(most_live_records(input_length, window.entry_limit)),
       sub_table_(kSubTableStart) {}
 
 MatchFinder::~MatchFinder() {
     // Free items are released already; releasing them again is harmless.
     for (int32_t i = 0; i < records_.used; ++i) records_.items[i].positions.release();
     for (int32_t i = 0; i < subs_.used; ++i) subs_.items[i].positions.release();
-    for (int32_t i = 0; i < extensions_.used; ++i) extensions_.items[i].next_bytes.release();
-    checked_free(extensions_.items);
+    for (int32_t i = 0; i < splits_.used; ++i) splits_.items[i].next_bytes.release();
+    checked_free(splits_.items);
     checked_free(records_.items);
-    checked_free(links_);
     checked_free(subs_.items);
 }
 
@@ -104,6 +81,9 @@ uint64_t MatchFinder::long_key_at(int32_t pos) const { return load_word(input_ +
 
 void MatchFinder::prefetch(int32_t pos) const {
     if (pos <= input_length_ - 4) table_.prefetch(key_at(pos));
+    // Busy keys are split, and adding a position there looks up its eight
+    // bytes; loading the slot costs little when the key is not split.
+    if (subs_.used > 0 && has_long_key(pos)) sub_table_.prefetch(long_key_at(pos));
 }
 
 template <class T>
@@ -129,17 +109,10 @@ void MatchFinder::release(Pool<T>& pool, int32_t index, int32_t T::*link) {
 
 int32_t MatchFinder::find_or_create(uint32_t key) {
     return table_.find_or_insert(key, [&] {
-        const int32_t index = allocate(records_, &Record::next_free);
-        if (records_.capacity > links_capacity_) {
-            links_ = static_cast<Link*>(
-                checked_realloc(links_, static_cast<size_t>(records_.capacity) * sizeof(Link)));
-            links_capacity_ = records_.capacity;
-        }
+        const int32_t index = allocate(records_, &Record::older);
         Record& r = records_.items[index];
         r.positions.init();
         r.key = key;
-        r.first_sub = kNone;
-        r.extension = kNone;
         ++live_records_;
         link_most_recent(index);
         return index;
@@ -151,21 +124,21 @@ int32_t MatchFinder::find_sub(uint64_t key) const { return sub_table_.find(key);
 int32_t MatchFinder::find_or_create_sub(uint64_t key, int32_t parent) {
     return sub_table_.find_or_insert(key, [&] {
         const int32_t index = allocate(subs_, &SubRecord::next_sibling);
+        Split& split = splits_.items[split_of(parent)];
         SubRecord& s = subs_.items[index];
         s.positions.init();
-        s.key = key;
         s.previous_sibling = kNone;
-        s.next_sibling = records_.items[parent].first_sub;
+        s.next_sibling = split.first_sub;
         if (s.next_sibling != kNone) subs_.items[s.next_sibling].previous_sibling = index;
-        records_.items[parent].first_sub = index;
+        split.first_sub = index;
         return index;
     });
 }
 
 // Takes a sub-record out of the table and returns it to the pool; the caller
 // has taken it out of its parent's list (or drops the parent).
-void MatchFinder::free_sub(int32_t index) {
-    sub_table_.erase(subs_.items[index].key);
+void MatchFinder::free_sub(int32_t index, uint64_t key) {
+    sub_table_.erase(key);
     subs_.items[index].positions.release();
     release(subs_, index, &SubRecord::next_sibling);
 }
@@ -184,13 +157,14 @@ uint32_t MatchFinder::next_bytes_at(int32_t pos) const {
 }
 
 void MatchFinder::build_subs(int32_t index) {
-    const int32_t extension = allocate(extensions_, &Extension::next_free);
-    extensions_.items[extension].next_bytes.init();
-    records_.items[index].extension = extension;
+    const int32_t split = allocate(splits_, &Split::next_free);
+    splits_.items[split].next_bytes.init();
+    splits_.items[split].first_sub = kNone;
+    records_.items[index].positions.set_spare(split);
     const PositionList& list = records_.items[index].positions;
     for (int32_t i = 0; i < list.size(); ++i) {
         add_to_sub(index, list.data()[i]);
-        extensions_.items[extension].next_bytes.append(static_cast<int32_t>(next_bytes_at(list.data()[i])));
+        splits_.items[split].next_bytes.append(static_cast<int32_t>(next_bytes_at(list.data()[i])));
     }
 }
 
@@ -198,9 +172,10 @@ void MatchFinder::add_position(int32_t index, int32_t pos) {
     Record& r = records_.items[index];
     r.positions.append(pos);
     ++entry_count_;
-    if (r.extension != kNone) {
+    const int32_t split = r.positions.spare();
+    if (split != PositionList::kNoSpare) {
         add_to_sub(index, pos);
-        extensions_.items[r.extension].next_bytes.append(static_cast<int32_t>(next_bytes_at(pos)));
+        splits_.items[split].next_bytes.append(static_cast<int32_t>(next_bytes_at(pos)));
     } else if (r.positions.size() >= kIndexFrom) {
         build_subs(index);
     }
@@ -219,18 +194,19 @@ void MatchFinder::drop_far_positions(int32_t index, int32_t pos) {
         if (pos - positions[mid] > packed::kMaxDistance) low = mid + 1;
         else high = mid;
     }
-    const int32_t extension = records_.items[index].extension;
-    if (extension != kNone) extensions_.items[extension].next_bytes.drop_oldest(low);
-    for (int32_t i = 0; i < low && extension != kNone; ++i) {
+    const int32_t split = list.spare();
+    if (split != PositionList::kNoSpare) splits_.items[split].next_bytes.drop_oldest(low);
+    for (int32_t i = 0; i < low && split != PositionList::kNoSpare; ++i) {
         if (!has_long_key(positions[i])) continue;
-        const int32_t sub = find_sub(long_key_at(positions[i]));
+        const uint64_t long_key = long_key_at(positions[i]);
+        const int32_t sub = find_sub(long_key);
         SubRecord& s = subs_.items[sub];
         s.positions.drop_oldest(1);  // the same position: both lists ascend
         if (s.positions.size() > 0) continue;
         if (s.previous_sibling != kNone) subs_.items[s.previous_sibling].next_sibling = s.next_sibling;
-        else records_.items[index].first_sub = s.next_sibling;
+        else splits_.items[split].first_sub = s.next_sibling;
         if (s.next_sibling != kNone) subs_.items[s.next_sibling].previous_sibling = s.previous_sibling;
-        free_sub(sub);
+        free_sub(sub, long_key);
     }
     list.drop_oldest(low);
     entry_count_ -= low;
@@ -246,7 +222,7 @@ Match MatchFinder::walk(const PositionList& list, int32_t pos, int32_t max_lengt
     int32_t best_length = packed::kMinCopy - 1;
     Match best;
     // Long walks wait on the input at each candidate: load a few ahead.
-    constexpr int32_t kAhead = 8;
+    constexpr int32_t kAhead = 32;
     for (int32_t i = list.size() - 1; i >= 0; --i) {
         if (i >= kAhead) __builtin_prefetch(input_ + positions[i - kAhead] + best_length);
         const int32_t distance = pos - positions[i];
@@ -270,10 +246,10 @@ Match MatchFinder::walk(const PositionList& list, int32_t pos, int32_t max_lengt
 // The longest match at `pos` when none reaches 8 bytes: every candidate's
 // length is the key plus the leading bytes its next four share with those
 // here (all four only for positions closer than 8, which the distance caps),
-// so the walk reads the extension in order and never the input.
+// so the walk reads the split's next bytes in order and never the input.
 Match MatchFinder::walk_short(const Record& r, int32_t pos) const {
     const int32_t* positions = r.positions.data();
-    const int32_t* next_bytes = extensions_.items[r.extension].next_bytes.data();
+    const int32_t* next_bytes = splits_.items[r.positions.spare()].next_bytes.data();
     const uint32_t here = next_bytes_at(pos);
     int32_t best_length = packed::kMinCopy - 1;
     Match best;
@@ -294,19 +270,22 @@ Match MatchFinder::walk_short(const Record& r, int32_t pos) const {
 }
 
 void MatchFinder::link_most_recent(int32_t index) {
-    links_[index].newer = kNone;
-    links_[index].older = most_recent_;
-    if (most_recent_ != kNone) links_[most_recent_].newer = index;
+    Record* records = records_.items;
+    records[index].newer = kNone;
+    records[index].older = most_recent_;
+    if (most_recent_ != kNone) records[most_recent_].newer = index;
     else least_recent_ = index;
     most_recent_ = index;
 }
 
 void MatchFinder::unlink_recency(int32_t index) {
-    const Link link = links_[index];
-    if (link.older != kNone) links_[link.older].newer = link.newer;
-    else least_recent_ = link.newer;
-    if (link.newer != kNone) links_[link.newer].older = link.older;
-    else most_recent_ = link.older;
+    Record* records = records_.items;
+    const int32_t older = records[index].older;
+    const int32_t newer = records[index].newer;
+    if (older != kNone) records[older].newer = newer;
+    else least_recent_ = newer;
+    if (newer != kNone) records[newer].older = older;
+    else most_recent_ = older;
 }
 
 void MatchFinder::evict_least_recent() {
@@ -317,7 +296,7 @@ void MatchFinder::evict_least_recent() {
     constexpr int kRecordsAhead = 12;
     int32_t ahead = index;
     for (int k = 0; k < kRecordsAhead && ahead != kNone; ++k) {
-        ahead = links_[ahead].newer;
+        ahead = records_.items[ahead].newer;
         if (k == 5 && ahead != kNone) table_.prefetch(records_.items[ahead].key);
     }
     if (ahead != kNone) __builtin_prefetch(&records_.items[ahead]);
@@ -325,18 +304,19 @@ void MatchFinder::evict_least_recent() {
     unlink_recency(index);
     Record& r = records_.items[index];
     table_.erase(r.key);
-    for (int32_t sub = r.first_sub; sub != kNone;) {
-        const int32_t next = subs_.items[sub].next_sibling;
-        free_sub(sub);
-        sub = next;
-    }
-    if (r.extension != kNone) {
-        extensions_.items[r.extension].next_bytes.release();
-        release(extensions_, r.extension, &Extension::next_free);
+    const int32_t split = r.positions.spare();
+    if (split != PositionList::kNoSpare) {
+        for (int32_t sub = splits_.items[split].first_sub; sub != kNone;) {
+            const int32_t next = subs_.items[sub].next_sibling;
+            free_sub(sub, long_key_at(subs_.items[sub].positions.oldest()));
+            sub = next;
+        }
+        splits_.items[split].next_bytes.release();
+        release(splits_, split, &Split::next_free);
     }
     entry_count_ -= r.positions.size();
     r.positions.release();
-    release(records_, index, &Record::next_free);
+    release(records_, index, &Record::older);
     --live_records_;
 }
 
@@ -345,7 +325,7 @@ Match MatchFinder::find_and_record(int32_t pos, int32_t max_length) {
     drop_far_positions(index, pos);
 
     Match best;
-    if (records_.items[index].extension != kNone && max_length >= kLongKeyLength) {
+    if (split_of(index) != PositionList::kNoSpare && max_length >= kLongKeyLength) {
         // Only positions that share the eight bytes here can give 8 or more;
         // when none does, every candidate gives at most 7.
         const int32_t sub = find_sub(long_key_at(pos));

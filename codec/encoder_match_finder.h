@@ -30,41 +30,13 @@
 
 #include "codec/encoder.h"
 #include "codec/encoder_key_table.h"
+#include "codec/encoder_position_list.h"
 
 namespace crw::encoder_internal {
 
 struct Match {
     int32_t length = 0;    // 0: no match of 4 bytes or more
     int32_t distance = 0;  // how far back the source starts
-};
-
-// Ascending positions; the oldest leave from the front. Small lists live
-// inside the object.
-class PositionList {
-public:
-    void init() {
-        first_ = count_ = 0;
-        capacity_ = kInline;
-    }
-    void release();  // frees a heap buffer; the list must be init()ed again
-    int32_t size() const { return count_; }
-    const int32_t* data() const { return (capacity_ == kInline ? inline_ : heap_) + first_; }
-    int32_t oldest() const { return data()[0]; }
-    void append(int32_t pos);
-    void drop_oldest(int32_t count) {
-        first_ += count;
-        count_ -= count;
-    }
-
-private:
-    static constexpr int32_t kInline = 2;
-    union {
-        int32_t inline_[kInline];
-        int32_t* heap_;
-    };
-    int32_t first_;
-    int32_t count_;
-    int32_t capacity_;
 };
 
 class MatchFinder {
@@ -96,23 +68,28 @@ public:
 private:
     static constexpr int32_t kNone = -1;
 
+    // A record: its positions, its key and its place in the recency chain
+    // (a free record chains the free list through `older`). A split
+    // record keeps the index of its Split in the spare word of its
+    // positions' heap block.
     struct Record {
         PositionList positions;
         uint32_t key;
-        int32_t next_free;       // the free-list link of a free record
-        int32_t first_sub;       // its sub-records
-        int32_t extension;       // kNone until its positions are split
+        int32_t older;
+        int32_t newer;
     };
-    // Beside the positions of a split record, the four bytes that follow
-    // each position's key, in the same order: a search with no match of 8
-    // bytes reads its candidates' lengths from here instead of the input.
-    struct Extension {
+    // What a record has once its positions are split: its sub-records, and
+    // beside its positions, in the same order, the four bytes that follow
+    // each position's key, so that a search with no match of 8 bytes reads
+    // its candidates' lengths from here instead of the input.
+    struct Split {
         PositionList next_bytes;
+        int32_t first_sub;
         int32_t next_free;
     };
+    // The positions of a split record that share the eight bytes at each.
     struct SubRecord {
         PositionList positions;
-        uint64_t key;            // the eight bytes at each of its positions
         int32_t previous_sibling;
         int32_t next_sibling;    // also the free-list link
     };
@@ -139,7 +116,8 @@ private:
     int32_t find_or_create(uint32_t key);
     int32_t find_sub(uint64_t key) const;
     int32_t find_or_create_sub(uint64_t key, int32_t parent);
-    void free_sub(int32_t index);
+    void free_sub(int32_t index, uint64_t key);
+    int32_t split_of(int32_t index) const { return records_.items[index].positions.spare(); }
     void add_position(int32_t index, int32_t pos);
     void add_to_sub(int32_t index, int32_t pos);
     void build_subs(int32_t index);
@@ -161,17 +139,10 @@ private:
 
     Pool<Record> records_;
     Pool<SubRecord> subs_;
-    Pool<Extension> extensions_;
+    Pool<Split> splits_;
     int32_t live_records_ = 0;
 
-    // The recency chain, by record index, apart from the records: eviction
-    // walks it ahead cheaply to start loading the records it will drop.
-    struct Link {
-        int32_t older;
-        int32_t newer;
-    };
-    Link* links_ = nullptr;
-    int32_t links_capacity_ = 0;
+    // The ends of the recency chain.
     int32_t least_recent_ = kNone;
     int32_t most_recent_ = kNone;
 };

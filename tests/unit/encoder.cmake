@@ -1,6 +1,6 @@
 crw_add_test(encoder_tests LABEL unit
   SOURCES encoder_test.cpp encoder_equivalence_test.cpp encoder_stream_check_test.cpp
-          encoder_memory_test.cpp encoder_samples.cpp encoder_reference.cpp
+          encoder_memory_test.cpp encoder_structures_test.cpp encoder_samples.cpp encoder_reference.cpp
   LIBS crw_encoder)
 
 # The command-line tool, run as a user runs it.

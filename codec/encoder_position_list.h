@@ -1,0 +1,114 @@
+// The match finder's lists of ascending input positions, the oldest leaving
+// from the front. A list of up to two positions lives inside the object; a
+// longer one moves to a heap block whose header holds where the positions
+// start, the block's room and one spare value for the list's owner. The
+// object takes 12 bytes, so that a record holding one stays small.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "core/memory.h"
+
+namespace crw::encoder_internal {
+
+class PositionList {
+public:
+    static constexpr int32_t kNoSpare = -1;
+
+    void init() { size_and_flag_ = 0; }
+    // Frees a heap block and leaves the list empty.
+    void release() {
+        if (on_heap()) checked_free(heap());
+        size_and_flag_ = 0;
+    }
+    int32_t size() const { return static_cast<int32_t>(size_and_flag_ & ~kHeapFlag); }
+    const int32_t* data() const { return on_heap() ? heap() + kHeader + heap()[kFirst] : words_; }
+    int32_t oldest() const { return data()[0]; }
+
+    void append(int32_t pos) {
+        const int32_t count = size();
+        if (!on_heap()) {
+            if (count < kInline) {
+                words_[count] = pos;
+                ++size_and_flag_;
+                return;
+            }
+            move_to_heap();
+        }
+        int32_t* block = heap();
+        if (block[kFirst] + count == block[kCapacity]) block = make_room(block, count);
+        block[kHeader + block[kFirst] + count] = pos;
+        ++size_and_flag_;
+    }
+
+    void drop_oldest(int32_t count) {
+        if (on_heap()) {
+            heap()[kFirst] += count;
+        } else {
+            for (int32_t i = count; i < size(); ++i) words_[i - count] = words_[i];
+        }
+        size_and_flag_ -= static_cast<uint32_t>(count);
+    }
+
+    // The owner's spare value: kept in the heap block, so only a list that
+    // has moved there holds one (kNoSpare otherwise).
+    int32_t spare() const { return on_heap() ? heap()[kSpare] : kNoSpare; }
+    // The list must be on the heap.
+    void set_spare(int32_t value) { heap()[kSpare] = value; }
+    bool on_heap() const { return (size_and_flag_ & kHeapFlag) != 0; }
+
+private:
+    static constexpr int32_t kInline = 2;
+    static constexpr uint32_t kHeapFlag = 0x80000000u;
+    // The heap block: a header of three words, then the room for positions.
+    static constexpr int32_t kFirst = 0;     // where the oldest position sits
+    static constexpr int32_t kCapacity = 1;  // room for positions
+    static constexpr int32_t kSpare = 2;
+    static constexpr int32_t kHeader = 3;
+    // Blocks of 10, 18, 34... words: with the 8 bytes a common allocator
+    // keeps before each block, they fill its 16-byte steps exactly.
+    static constexpr int32_t kFirstHeapCapacity = 7;
+    static int32_t grown_capacity(int32_t capacity) { return capacity * 2 + 1; }
+
+    void move_to_heap() {
+        auto* block = static_cast<int32_t*>(checked_malloc((kHeader + kFirstHeapCapacity) * sizeof(int32_t)));
+        block[kFirst] = 0;
+        block[kCapacity] = kFirstHeapCapacity;
+        block[kSpare] = kNoSpare;
+        std::memcpy(block + kHeader, words_, kInline * sizeof(int32_t));
+        set_heap(block);
+        size_and_flag_ |= kHeapFlag;
+    }
+
+    // The block is full at its end: closes the gap left by cut positions,
+    // or about doubles the room when the gap is small.
+    int32_t* make_room(int32_t* block, int32_t count) {
+        int32_t* positions = block + kHeader;
+        std::memmove(positions, positions + block[kFirst], static_cast<size_t>(count) * sizeof(int32_t));
+        block[kFirst] = 0;
+        if (count > block[kCapacity] / 2) {
+            const int32_t capacity = grown_capacity(block[kCapacity]);
+            block = static_cast<int32_t*>(
+                checked_realloc(block, (kHeader + static_cast<size_t>(capacity)) * sizeof(int32_t)));
+            block[kCapacity] = capacity;
+            set_heap(block);
+        }
+        return block;
+    }
+
+    // The block's address is kept in the two words that hold the positions
+    // of a short list, copied rather than overlaid so that the list needs
+    // only the alignment of a position.
+    int32_t* heap() const {
+        int32_t* block;
+        std::memcpy(&block, words_, sizeof block);
+        return block;
+    }
+    void set_heap(int32_t* block) { std::memcpy(words_, &block, sizeof block); }
+
+    static_assert(sizeof(int32_t*) <= kInline * sizeof(int32_t), "a heap address fits in the inline words");
+    int32_t words_[kInline];
+    uint32_t size_and_flag_;
+};
+
+}  // namespace crw::encoder_internal
