@@ -1,6 +1,7 @@
 // Texts of numbers: grouping, durations, ordinals, spelled amounts.
 #include "core/number_format.h"
 
+
 #include <cmath>
 
 namespace crw {
@@ -66,7 +67,7 @@ const char* month_name(int32_t month) { return month >= 1 && month <= 12 ? kMont
 const char* day_name(int32_t day) { return day >= 1 && day <= 7 ? kDayNames[day - 1] : ""; }
 
 String format_grouped(int64_t value) {
-    String digits = String::format("%lld", static_cast<long long>(value));
+    String digits = String::format("%" CRW_PRId64, static_cast<int64_t>(value));
     if (digits.length() < 5) return digits;
     int32_t first_digit = digits[0] == '-' ? 1 : 0;
     for (int32_t at = digits.length() - 3; at > first_digit; at -= 3) digits.insert(at, ",", 1);
@@ -75,20 +76,20 @@ String format_grouped(int64_t value) {
 
 String format_elapsed(int64_t milliseconds) {
     if (milliseconds < 1000)
-        return String::format("%lld millisecond%s", static_cast<long long>(milliseconds),
+        return String::format("%" CRW_PRId64 " millisecond%s", static_cast<int64_t>(milliseconds),
                               plural(milliseconds));
     if (milliseconds < 100000) return String::format("%.2f seconds", milliseconds / 1000.0);
-    long long seconds = milliseconds / 1000;
+    int64_t seconds = milliseconds / 1000;
     if (seconds < 3600) {
-        long long minutes = seconds / 60;
-        return String::format("%lld minute%s, %lld seconds", minutes, plural(minutes), seconds % 60);
+        int64_t minutes = seconds / 60;
+        return String::format("%" CRW_PRId64 " minute%s, %" CRW_PRId64 " seconds", minutes, plural(minutes), seconds % 60);
     }
-    long long hours = seconds / 3600;
+    int64_t hours = seconds / 3600;
     if (seconds / 60 > 1440) {
-        long long days = hours / 24;
-        return String::format("%lld day%s, %lld hours", days, plural(days), hours % 24);
+        int64_t days = hours / 24;
+        return String::format("%" CRW_PRId64 " day%s, %" CRW_PRId64 " hours", days, plural(days), hours % 24);
     }
-    return String::format("%lld hour%s, %lld minutes", hours, plural(hours), (seconds / 60) % 60);
+    return String::format("%" CRW_PRId64 " hour%s, %" CRW_PRId64 " minutes", hours, plural(hours), (seconds / 60) % 60);
 }
 
 String ordinal_suffix(int64_t value) {
@@ -98,7 +99,7 @@ String ordinal_suffix(int64_t value) {
         if (last < 0) last = -last;
         suffix = last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
     }
-    return String::format("%lld%s", static_cast<long long>(value), suffix);
+    return String::format("%" CRW_PRId64 "%s", static_cast<int64_t>(value), suffix);
 }
 
 String ordinal_words(int64_t value) {

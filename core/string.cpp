@@ -1,5 +1,6 @@
 #include "core/string.h"
 
+
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -273,7 +274,7 @@ String String::format(const char* format, ...) {
     return result;
 }
 
-String String::from_int(int64_t value) { return format("%lld", static_cast<long long>(value)); }
+String String::from_int(int64_t value) { return format("%" CRW_PRId64, static_cast<int64_t>(value)); }
 
 String String::from_double(double value, int decimals) {
     if (decimals >= 0) return format("%.*f", decimals, value);

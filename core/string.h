@@ -10,9 +10,18 @@
 // Lengths above kMaxLength are an internal error.
 #pragma once
 #include <cstdarg>
+#include <cinttypes>
 #include <cstdint>
 
 #include "core/fatal.h"
+
+// "%" CRW_PRId64 formats an int64_t. The C runtime of Windows before Vista,
+// which the stub formats through, knows "%I64d" but not "%lld".
+#if defined(_WIN32)
+#define CRW_PRId64 "I64d"
+#else
+#define CRW_PRId64 PRId64
+#endif
 
 namespace crw {
 
