@@ -17,6 +17,8 @@
 #include "builder/commands_launch.h"
 #include "builder/string_editor_window_win32.h"
 #include "framework/progress_window_win32.h"
+#include "product/store_registry.h"
+#include "product/store_settings.h"
 #include "strings/catalogue.h"
 #include "strings/parameter_check.h"
 #include "strings/string_set.h"
@@ -175,10 +177,21 @@ Product make_product(Session& session, const std::string& company, const std::st
     return product;
 }
 
+// Whether KRAT has shown its first start's welcome in this prefix already.
+bool greeting_was_shown() {
+    const std::string key = std::string("Software\\") + crw::kApplicationKey;
+    return RegGetValueA(HKEY_CURRENT_USER, key.c_str(), crw::kValueGreetingWasShown, RRF_RT_ANY, nullptr, nullptr,
+                        nullptr) == ERROR_SUCCESS;
+}
+
 // Starts KRAT with its main window found, past the first start's welcome.
+// The welcome is waited for only when it is due: a loaded machine may take
+// many seconds to show it.
 void start_krat(Session& session) {
+    const bool welcome_due = !greeting_was_shown();
     ASSERT_TRUE(session.start());
-    HWND welcome = wait_for_caption(session.process().id(), "Welcome to Cratewright", 3000);
+    HWND welcome =
+        welcome_due ? wait_for_caption(session.process().id(), "Welcome to Cratewright", 30000) : nullptr;
     if (welcome) {
         ASSERT_TRUE(crw::uidriver::press_button(crw::uidriver::read_dialog(welcome), "Dive Right In"));
     }
