@@ -40,33 +40,14 @@ DWORD process_of(HWND window) {
     return process;
 }
 
-struct DialogSearch {
-    DWORD process;
-    HWND except;
-    HWND found;
-};
-
-BOOL CALLBACK find_other_dialog(HWND window, LPARAM param) {
-    auto* search = reinterpret_cast<DialogSearch*>(param);
-    char cls[64] = {0};
-    GetClassNameA(window, cls, sizeof cls);
-    if (window != search->except && process_of(window) == search->process &&
-        IsWindowVisible(window) && std::string(cls) == "#32770") {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // A visible dialogue of `dialog`'s process other than `dialog` itself.
 HWND wait_for_other_dialog(HWND dialog) {
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < kWaitMs) {
-        DialogSearch search{process_of(dialog), dialog, nullptr};
-        EnumWindows(find_other_dialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found) {
+        if (HWND found = uidriver::find_visible_dialog(process_of(dialog),
+                                                       [dialog](HWND window) { return window != dialog; })) {
             Sleep(300);  // let it finish filling its controls
-            return search.found;
+            return found;
         }
         Sleep(50);
     }

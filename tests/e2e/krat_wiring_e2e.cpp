@@ -32,39 +32,19 @@ namespace {
 
 constexpr char kGreetingCaption[] = "Cratewright v5.5";
 
-struct CaptionSearch {
-    DWORD process;  // 0: any process
-    std::string caption;
-    std::string text;  // "" or a text the dialogue must show
-    HWND found;
-};
-
-BOOL CALLBACK find_captioned(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<CaptionSearch*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[32] = {};
-    GetClassNameA(window, name, sizeof name);
-    if ((search->process == 0 || owner == search->process) && IsWindowVisible(window) &&
-        std::string(name) == "#32770" && text_of(window).rfind(search->caption, 0) == 0 &&
-        (search->text.empty() ||
-         crw::uidriver::read_dialog(window).joined_text().find(search->text) != std::string::npos)) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // Waits for a visible dialogue whose caption begins with `caption` (and that
 // shows `text`, when given).
 HWND wait_for_caption(DWORD process, const std::string& caption, int timeout_ms = kTimeoutMs,
                       const std::string& text = "") {
     for (int waited = 0; waited < timeout_ms; waited += 100) {
-        CaptionSearch search{process, caption, text, nullptr};
-        EnumWindows(find_captioned, reinterpret_cast<LPARAM>(&search));
-        if (search.found) {
+        HWND found = crw::uidriver::find_visible_dialog(process, [&](HWND window) {
+            return text_of(window).rfind(caption, 0) == 0 &&
+                   (text.empty() ||
+                    crw::uidriver::read_dialog(window).joined_text().find(text) != std::string::npos);
+        });
+        if (found) {
             Sleep(150);  // let it finish creating its controls
-            return search.found;
+            return found;
         }
         Sleep(100);
     }
@@ -233,24 +213,6 @@ std::string machine_text(const std::string& path, const char* name) {
     return text;
 }
 
-struct ProcessDialogSearch {
-    DWORD process;
-    HWND found;
-};
-
-BOOL CALLBACK find_process_dialog(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<ProcessDialogSearch*>(parameter);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    char name[32] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (owner == search->process && IsWindowVisible(window) && std::string(name) == "#32770") {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // Answers the dialogues of process `id` as an author trying the product would
 // (the first button of `preferred` that a dialogue has; a progress window is
 // left running) until the process ends. Returns the captions seen; a dialogue with none of the buttons ends
@@ -262,15 +224,14 @@ std::vector<std::string> answer_until_exit(DWORD id, const std::vector<std::stri
     if (!process) return seen;
     HWND answered = nullptr;
     for (int waited = 0; waited < 60000 && WaitForSingleObject(process, 0) != WAIT_OBJECT_0; waited += 100) {
-        ProcessDialogSearch search{id, nullptr};
-        EnumWindows(find_process_dialog, reinterpret_cast<LPARAM>(&search));
-        if (!search.found || search.found == answered) {
-            if (search.found != answered) answered = nullptr;
+        const HWND found = crw::uidriver::find_visible_dialog(id);
+        if (!found || found == answered) {
+            if (found != answered) answered = nullptr;
             Sleep(100);
             continue;
         }
         Sleep(200);  // let it finish creating its controls
-        const crw::uidriver::Dialog dialog = crw::uidriver::read_dialog(search.found);
+        const crw::uidriver::Dialog dialog = crw::uidriver::read_dialog(found);
         std::string button;
         for (const std::string& b : preferred)
             if (button.empty() && has_label(dialog, b)) button = b;
@@ -283,7 +244,7 @@ std::vector<std::string> answer_until_exit(DWORD id, const std::vector<std::stri
         }
         seen.push_back(dialog.caption + " [" + button + "]");
         crw::uidriver::press_button(dialog, button);
-        answered = search.found;
+        answered = found;
     }
     if (WaitForSingleObject(process, 5000) != WAIT_OBJECT_0) {
         ADD_FAILURE() << "still running after " << seen.size() << " dialogues";

@@ -26,6 +26,7 @@ std::string without_ampersands(std::string text) {
 
 struct Search {
     DWORD process;
+    const std::function<bool(HWND)>* accept;
     HWND found;
 };
 
@@ -33,7 +34,8 @@ BOOL CALLBACK find_dialog(HWND window, LPARAM param) {
     auto* search = reinterpret_cast<Search*>(param);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner == search->process && IsWindowVisible(window) && class_of(window) == "#32770") {
+    if ((search->process == 0 || owner == search->process) && IsWindowVisible(window) &&
+        class_of(window) == "#32770" && (!*search->accept || (*search->accept)(window))) {
         search->found = window;
         return FALSE;
     }
@@ -141,14 +143,18 @@ bool Process::running() const {
     return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
 }
 
+HWND find_visible_dialog(DWORD process, const std::function<bool(HWND)>& accept) {
+    Search search{process, &accept, nullptr};
+    EnumWindows(find_dialog, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 bool Process::wait_for_dialog(Dialog& dialog, int timeout_ms) {
     const DWORD start = GetTickCount();
     for (;;) {
-        Search search{info_.dwProcessId, nullptr};
-        EnumWindows(find_dialog, reinterpret_cast<LPARAM>(&search));
-        if (search.found) {
+        if (HWND found = find_visible_dialog(info_.dwProcessId)) {
             Sleep(100);  // let the dialogue finish creating its controls
-            dialog = read_dialog(search.found);
+            dialog = read_dialog(found);
             return true;
         }
         if (!running()) return false;

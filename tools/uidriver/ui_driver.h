@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,10 @@ public:
 private:
     PROCESS_INFORMATION info_{};
 };
+
+// The first visible dialogue (class #32770) of `process` (0: any process)
+// that `accept` takes (no test: any), or null.
+HWND find_visible_dialog(DWORD process, const std::function<bool(HWND)>& accept = {});
 
 // Reads a dialogue's caption, texts and buttons.
 Dialog read_dialog(HWND window);
