@@ -22,6 +22,7 @@ using namespace crw;
 using namespace crw::archive;
 using namespace crw::stub;
 using namespace crw::stub::testing;
+using crw::testing::record;
 
 namespace {
 
@@ -42,19 +43,6 @@ void add_english_strings(ArchiveSettings& s) {
         const InterfaceString* entry = catalogue.find_string(number);
         s.texts.add(entry ? entry->default_text : String());
     }
-}
-
-FileRecord record(const char* name, uint32_t type, uint32_t flags, const String& data, const char* text = "",
-                  const char* icon = "") {
-    FileRecord r;
-    r.name = name;
-    r.type = type;
-    r.flags = flags;
-    r.data = data;
-    r.date = {2026, 11, 30, 12, 0, 0};
-    r.text = text;
-    r.icon = icon;
-    return r;
 }
 
 // Writes the archive of `settings` with `records` to `path`.

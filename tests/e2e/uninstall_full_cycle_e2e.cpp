@@ -171,19 +171,6 @@ ArchiveSettings cycle_settings() {
     return s;
 }
 
-FileRecord record(const char* name, uint32_t type, uint32_t flags, const String& data, const char* text = "",
-                  const char* icon = "") {
-    FileRecord r;
-    r.name = name;
-    r.type = type;
-    r.flags = flags;
-    r.data = data;
-    r.date = {2026, 11, 30, 12, 0, 0};
-    r.text = text;
-    r.icon = icon;
-    return r;
-}
-
 }  // namespace
 
 TEST(UninstallFullCycle, InstallThenUninstallLeavesTheMachineAsItWas) {

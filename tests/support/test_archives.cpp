@@ -13,6 +13,19 @@
 
 namespace crw::testing {
 
+archive::FileRecord record(const char* name, uint32_t type, uint32_t flags, const String& data, const char* text,
+                           const char* icon) {
+    archive::FileRecord r;
+    r.name = name;
+    r.type = type;
+    r.flags = flags;
+    r.data = data;
+    r.date = {2026, 11, 30, 12, 0, 0};
+    r.text = text;
+    r.icon = icon;
+    return r;
+}
+
 std::string program_directory() {
 #ifdef _WIN32
     char buffer[MAX_PATH + 1] = {0};

@@ -22,6 +22,10 @@ std::string make_temp_directory(const std::string& name);
 archive::ArchiveSettings demo_settings();
 String demo_payload(archive::ArchiveSettings& settings);
 
+// A file record dated 2026-11-30 12:00:00.
+archive::FileRecord record(const char* name, uint32_t type, uint32_t flags, const String& data,
+                           const char* text = "", const char* icon = "");
+
 // A payload of these records (not packed); sets the file count, data
 // lengths, payload length and checksum in `settings`.
 String payload_of(const std::vector<archive::FileRecord>& files, archive::ArchiveSettings& settings);
