@@ -48,6 +48,65 @@ int32_t common_length(const uint8_t* a, const uint8_t* b, int32_t limit) {
     return n;
 }
 
+// The first `bytes` bytes of a word, as a mask (none for 0 or less).
+template <class Word>
+Word leading_bytes_mask(int32_t bytes) {
+    if (bytes <= 0) return 0;
+    if (bytes >= static_cast<int32_t>(sizeof(Word))) return ~Word{0};
+    return (Word{1} << (8 * bytes)) - 1;
+}
+
+// The longest match at `pos` among `count` candidates (ascending
+// `positions`) that share `depth` bytes with it, newest first so that the
+// nearest of equals wins, when none can give more than `depth` +
+// sizeof(Word) - 1 bytes: a candidate's length is `depth` plus the leading
+// bytes that its word (kept in `words` beside it) shares with `here`; one
+// whose word equals `here` shares more, and so gives its distance (or
+// `max_length`, when shorter). Candidates further back than any such length
+// only need the word's bytes up to the best length compared.
+template <class Word>
+Match scan_words(const int32_t* positions, const int32_t* words, int32_t count, int32_t pos, Word here,
+                 int32_t depth, int32_t max_length) {
+    constexpr int32_t kStride = sizeof(Word) / sizeof(int32_t);
+    const int32_t longest = depth + static_cast<int32_t>(sizeof(Word)) - 1;
+    auto word_at = [&](int32_t i) {
+        Word word;
+        std::memcpy(&word, words + kStride * i, sizeof word);
+        return word;
+    };
+    auto length_of = [&](Word differ, int32_t distance) {
+        int32_t length = differ ? depth + (std::countr_zero(differ) >> 3) : max_length;
+        if (length > distance) length = distance;
+        if (length > max_length) length = max_length;
+        return length;
+    };
+    int32_t best_length = packed::kMinCopy - 1;
+    Match best;
+    int32_t i = count - 1;
+    // The nearest candidates, whose distance may cut their length.
+    for (; i >= 0 && pos - positions[i] <= longest; --i) {
+        const int32_t distance = pos - positions[i];
+        if (distance <= best_length) continue;
+        const int32_t length = length_of(word_at(i) ^ here, distance);
+        if (length > best_length) {
+            best_length = length;
+            best.distance = distance;
+        }
+    }
+    Word must_equal = leading_bytes_mask<Word>(best_length - depth + 1);
+    for (; i >= 0 && best_length < longest; --i) {
+        const Word differ = word_at(i) ^ here;
+        if (differ & must_equal) continue;  // no longer than the best
+        const int32_t distance = pos - positions[i];
+        const int32_t length = length_of(differ, distance);
+        if (length <= best_length) continue;
+        best_length = length;
+        best.distance = distance;
+        must_equal = leading_bytes_mask<Word>(best_length - depth + 1);
+    }
+    if (best.distance) best.length = best_length;
+    return best;
+}
 
 // Every live record holds a position, and the positions are at most the
 // entry limit after a search plus the inner positions of one copy and the
@@ -355,33 +414,12 @@ Match MatchFinder::walk(const PositionList& list, int32_t pos, int32_t max_lengt
 // (which share `depth` bytes with it), when none gives more than `depth` + 7
 // bytes: no sub-record below shares the eight bytes after those here, or it
 // gave no such match, so its positions can only give their distance (or
-// `max_length`, when shorter). Every other candidate's length is read from
-// the bytes kept beside it, in order, without touching the input.
+// `max_length`, when shorter). Every candidate's length is read from the
+// bytes kept beside it, in order, without touching the input.
 Match MatchFinder::walk_chunks(int32_t sub, int32_t depth, int32_t pos, int32_t max_length) const {
     const PositionList& list = subs_.items[sub].positions;
-    const int32_t* positions = list.data();
-    const int32_t* chunks = splits_.items[list.spare()].next_bytes.data();
-    const uint64_t here = chunk_at(pos, depth);
-    const int32_t longest = depth + kChunkLength - 1;
-    int32_t best_length = packed::kMinCopy - 1;
-    Match best;
-    for (int32_t i = list.size() - 1; i >= 0; --i) {
-        const int32_t distance = pos - positions[i];
-        if (distance <= best_length) continue;
-        uint64_t chunk;
-        std::memcpy(&chunk, chunks + 2 * i, sizeof chunk);
-        const uint64_t differ = chunk ^ here;
-        int32_t length = differ ? depth + (std::countr_zero(differ) >> 3) : max_length;
-        if (length > distance) length = distance;
-        if (length > max_length) length = max_length;
-        if (length > best_length) {
-            best_length = length;
-            best.distance = distance;
-            if (length >= longest) break;
-        }
-    }
-    if (best.distance) best.length = best_length;
-    return best;
+    return scan_words<uint64_t>(list.data(), splits_.items[list.spare()].next_bytes.data(), list.size(), pos,
+                                chunk_at(pos, depth), depth, max_length);
 }
 
 // The longest match at `pos` in split record `index`, for a `max_length` of
@@ -392,7 +430,7 @@ Match MatchFinder::search_split(int32_t index, int32_t pos, int32_t max_length) 
     constexpr int32_t kLevels = (kDeepestSplit - kLongKeyLength) / kChunkLength + 1;
     int32_t path[kLevels];
     int32_t sub = find_sub(long_key_at(pos));
-    if (sub == kNone) return walk_short(records_.items[index], pos);
+    if (sub == kNone) return walk_short(records_.items[index], pos, max_length);
     int32_t levels = 1;
     path[0] = sub;
     int32_t depth = kLongKeyLength;
@@ -411,34 +449,18 @@ Match MatchFinder::search_split(int32_t index, int32_t pos, int32_t max_length) 
         depth -= kChunkLength;
         best = walk_chunks(path[levels - 1], depth, pos, max_length);
     }
-    if (best.length < kLongKeyLength) best = walk_short(records_.items[index], pos);
+    if (best.length < kLongKeyLength) best = walk_short(records_.items[index], pos, max_length);
     return best;
 }
 
-// The longest match at `pos` when none reaches 8 bytes: every candidate's
-// length is the key plus the leading bytes its next four share with those
-// here (all four only for positions closer than 8, which the distance caps),
-// so the walk reads the split's next bytes in order and never the input.
-Match MatchFinder::walk_short(const Record& r, int32_t pos) const {
-    const int32_t* positions = r.positions.data();
-    const int32_t* next_bytes = splits_.items[r.positions.spare()].next_bytes.data();
-    const uint32_t here = next_bytes_at(pos);
-    int32_t best_length = packed::kMinCopy - 1;
-    Match best;
-    for (int32_t i = r.positions.size() - 1; i >= 0; --i) {
-        const int32_t distance = pos - positions[i];
-        if (distance <= best_length) continue;
-        const uint32_t differ = static_cast<uint32_t>(next_bytes[i]) ^ here;
-        int32_t length = differ ? packed::kMinCopy + (std::countr_zero(differ) >> 3) : kLongKeyLength;
-        if (length > distance) length = distance;
-        if (length > best_length) {
-            best_length = length;
-            best.distance = distance;
-            if (length >= kLongKeyLength - 1) break;  // nothing reaches 8 here
-        }
-    }
-    if (best.distance) best.length = best_length;
-    return best;
+// The longest match at `pos` when none reaches 8 bytes, for a `max_length`
+// of 8 or more: every candidate's length is the key plus the leading bytes
+// its next four share with those here (all four only for positions closer
+// than 8, which the distance cuts), so the walk reads the split's next bytes
+// in order and never the input.
+Match MatchFinder::walk_short(const Record& r, int32_t pos, int32_t max_length) const {
+    return scan_words<uint32_t>(r.positions.data(), splits_.items[r.positions.spare()].next_bytes.data(),
+                                r.positions.size(), pos, next_bytes_at(pos), packed::kMinCopy, max_length);
 }
 
 void MatchFinder::link_most_recent(int32_t index) {

@@ -155,7 +155,7 @@ private:
     bool drop_oldest_below(int32_t sub, int32_t depth, int32_t pos);
     Match search_split(int32_t index, int32_t pos, int32_t max_length) const;
     Match walk(const PositionList& list, int32_t pos, int32_t max_length, int32_t cap) const;
-    Match walk_short(const Record& r, int32_t pos) const;
+    Match walk_short(const Record& r, int32_t pos, int32_t max_length) const;
     Match walk_chunks(int32_t sub, int32_t depth, int32_t pos, int32_t max_length) const;
     uint32_t next_bytes_at(int32_t pos) const;
     void unlink_recency(int32_t index);
