@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "codec/encoder_large_block.h"
 #include "core/memory.h"
 
 namespace crw::encoder_internal {
@@ -26,7 +25,7 @@ public:
 
     // Room for `expected` keys before the table first grows.
     explicit KeyTable(uint32_t expected) { allocate(slots_for(expected)); }
-    ~KeyTable() { free_large(slots_, bytes(size_)); }
+    ~KeyTable() { checked_free(slots_); }
     KeyTable(const KeyTable&) = delete;
     KeyTable& operator=(const KeyTable&) = delete;
 
@@ -74,7 +73,7 @@ public:
     }
 
     void prefetch(Key key) const { __builtin_prefetch(&slots_[home(key)]); }
-    size_t memory_bytes() const { return bytes(size_); }
+    size_t memory_bytes() const { return static_cast<size_t>(size_) * sizeof(Slot); }
 
 private:
     // Packed to the alignment of the index, so that an eight-byte key takes
@@ -87,8 +86,6 @@ private:
     static constexpr uint32_t kLoadNumerator = 3;
     static constexpr uint32_t kLoadDenominator = 4;
     static constexpr uint32_t kFewestSlots = 16;
-
-    static size_t bytes(uint32_t slots) { return static_cast<size_t>(slots) * sizeof(Slot); }
 
     static uint32_t slots_for(uint64_t keys) {
         const uint64_t slots = keys * kLoadDenominator / kLoadNumerator + 1;
@@ -103,7 +100,7 @@ private:
     uint32_t next(uint32_t i) const { return i + 1 == size_ ? 0 : i + 1; }
 
     void allocate(uint32_t size) {
-        slots_ = static_cast<Slot*>(allocate_large(bytes(size)));
+        slots_ = static_cast<Slot*>(checked_malloc(static_cast<size_t>(size) * sizeof(Slot)));
         for (size_t i = 0; i < size; ++i) slots_[i].index = kEmpty;
         size_ = size;
         grow_at_ = static_cast<uint32_t>(static_cast<uint64_t>(size) * kLoadNumerator / kLoadDenominator);
@@ -121,7 +118,7 @@ private:
             slots_[j] = old[i];
             ++count_;
         }
-        free_large(old, bytes(old_size));
+        checked_free(old);
     }
 
     Slot* slots_ = nullptr;

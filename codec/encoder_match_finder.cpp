@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstring>
 
-#include "codec/encoder_large_block.h"
 #include "codec/packed_stream.h"
 #include "core/memory.h"
 
@@ -133,9 +132,9 @@ MatchFinder::~MatchFinder() {
     for (int32_t i = 0; i < records_.used; ++i) records_.items[i].positions.release();
     for (int32_t i = 0; i < subs_.used; ++i) subs_.items[i].positions.release();
     for (int32_t i = 0; i < splits_.used; ++i) splits_.items[i].next_bytes.release();
-    release_pool(splits_);
-    release_pool(records_);
-    release_pool(subs_);
+    checked_free(splits_.items);
+    checked_free(records_.items);
+    checked_free(subs_.items);
 }
 
 size_t MatchFinder::record_bytes() { return sizeof(Record); }
@@ -168,17 +167,10 @@ int32_t MatchFinder::allocate(Pool<T>& pool, int32_t T::*link) {
     }
     if (pool.used == pool.capacity) {
         const int32_t grown = pool.capacity ? pool.capacity * 2 : 1024;
-        pool.items = static_cast<T*>(reallocate_large(pool.items, static_cast<size_t>(pool.capacity) * sizeof(T),
-                                                      static_cast<size_t>(pool.used) * sizeof(T),
-                                                      static_cast<size_t>(grown) * sizeof(T)));
+        pool.items = static_cast<T*>(checked_realloc(pool.items, static_cast<size_t>(grown) * sizeof(T)));
         pool.capacity = grown;
     }
     return pool.used++;
-}
-
-template <class T>
-void MatchFinder::release_pool(Pool<T>& pool) {
-    free_large(pool.items, static_cast<size_t>(pool.capacity) * sizeof(T));
 }
 
 template <class T>

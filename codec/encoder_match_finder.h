@@ -133,8 +133,6 @@ private:
     static int32_t allocate(Pool<T>& pool, int32_t T::*link);
     template <class T>
     static void release(Pool<T>& pool, int32_t index, int32_t T::*link);
-    template <class T>
-    static void release_pool(Pool<T>& pool);
 
     int32_t find_or_create(uint32_t key);
     int32_t find_sub(uint64_t key) const;

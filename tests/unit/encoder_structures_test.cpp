@@ -1,8 +1,7 @@
 // The match finder's building blocks against plain standard containers under
 // random operations: the key table (any slot count, erasing by shifting back
 // across the end of the table, growth) and the position lists (inline, moved
-// to the heap, grown, cut at the front, with the owner's spare word), and the
-// big blocks that hold pools and tables, grown across every size class.
+// to the heap, grown, cut at the front, with the owner's spare word).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,31 +10,11 @@
 #include <unordered_map>
 
 #include "codec/encoder_key_table.h"
-#include "codec/encoder_large_block.h"
 #include "codec/encoder_position_list.h"
 
 namespace {
 using crw::encoder_internal::KeyTable;
 using crw::encoder_internal::PositionList;
-
-TEST(EncoderLargeBlock, GrowingKeepsTheContentFromSmallToManyMegabytes) {
-    namespace ei = crw::encoder_internal;
-    // From a small block to one just under 2 MB, just over, and several
-    // times more: each size filled, each growth checked.
-    const size_t sizes[] = {4096, (2u << 20) - 8, (2u << 20) + 8, 7u << 20, 19u << 20};
-    auto* block = static_cast<uint32_t*>(ei::allocate_large(sizes[0]));
-    size_t filled = 0;  // words
-    size_t bytes = sizes[0];
-    for (size_t next : sizes) {
-        if (next != bytes) {
-            block = static_cast<uint32_t*>(ei::reallocate_large(block, bytes, filled * 4, next));
-            bytes = next;
-        }
-        for (size_t i = 0; i < filled; ++i) ASSERT_EQ(block[i], static_cast<uint32_t>(i * 2654435761u)) << "size " << bytes << " word " << i;
-        for (; filled < bytes / 4; ++filled) block[filled] = static_cast<uint32_t>(filled * 2654435761u);
-    }
-    ei::free_large(block, bytes);
-}
 
 template <class Key>
 void check_table_against_map(uint32_t expected, uint32_t key_range, Key key_scale, uint32_t seed) {
