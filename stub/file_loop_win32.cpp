@@ -5,6 +5,7 @@
 
 #include "archive/archive_format.h"
 #include "archive/file_records.h"
+#include "archive/payload_stream.h"
 #include "core/file_system.h"
 #include "core/paths.h"
 #include "stub/file_loop_rules.h"
@@ -126,7 +127,55 @@ bool add_font(LoopContext& loop, const FileRecordView& record, const String& tar
     return true;
 }
 
-void install_record(LoopContext& loop, const FileRecordView& record) {
+// A record's data read from the decoded payload in pieces. Pieces come from
+// the loop's stream; the last one is stepped over only when the next is
+// asked for, so a file that fits in one piece is read again for free. Reading
+// again after that decodes from the start in a stream of its own (only a
+// retried or verified large file needs it).
+class PayloadBytes : public FileBytes {
+public:
+    PayloadBytes(const archive::StoredPayload& stored, PayloadStream& stream, const FileRecordView& record)
+        : stored_(stored), main_(stream), offset_(record.data_offset), length_(record.length) {}
+    ~PayloadBytes() override { delete own_; }
+    PayloadBytes(const PayloadBytes&) = delete;
+    PayloadBytes& operator=(const PayloadBytes&) = delete;
+
+    int64_t length() const override { return length_; }
+
+    void rewind() override {
+        if (own_ || main_.position() > offset_) {
+            delete own_;
+            own_ = new PayloadStream(stored_.bytes, stored_.length, stored_.packed);
+            if (!own_->skip_to(offset_)) report_corrupt(kPayloadDecode);
+        }
+        given_ = 0;
+        last_ = 0;
+    }
+
+    int64_t next(const uint8_t*& piece) override {
+        PayloadStream& stream = own_ ? *own_ : main_;
+        stream.consume(last_);
+        last_ = 0;
+        const int64_t left = length_ - given_;
+        if (left <= 0) return 0;
+        if (!stream.fill(left < PayloadStream::kMaxWant ? left : PayloadStream::kMaxWant)) return 0;
+        last_ = left < stream.available() ? left : stream.available();
+        piece = stream.data();
+        given_ += last_;
+        return last_;
+    }
+
+private:
+    const archive::StoredPayload& stored_;
+    PayloadStream& main_;
+    PayloadStream* own_ = nullptr;  // a stream of its own once read again
+    int64_t offset_;
+    int64_t length_;
+    int64_t given_ = 0;
+    int64_t last_ = 0;  // the piece handed out and not yet stepped over
+};
+
+void install_record(LoopContext& loop, const FileRecordView& record, FileBytes& data) {
     StubState& state = stub_state();
     bool in_install_dir = false;
     String target = target_path(loop, record, in_install_dir);
@@ -181,8 +230,7 @@ void install_record(LoopContext& loop, const FileRecordView& record) {
     if (normal_kind && !leave && !(state.flags & kFlagExpunge))
         add_uninstall_entry(target, false);
 
-    if (!write_installed_file(target, reinterpret_cast<const char*>(record.data), record.length,
-                              record.date, state.problems))
+    if (!write_installed_file(target, data, record.date, state.problems))
         return;
     if (record.type == kTypeFont && !add_font(loop, record, target)) return;
     if (!replace_target.empty()) schedule_replacement(loop, target, replace_target);
@@ -193,7 +241,8 @@ void install_record(LoopContext& loop, const FileRecordView& record) {
 
 void install_payload() {
     StubState& state = stub_state();
-    const String payload = gather_payload();
+    CheckedPayload payload;
+    gather_payload(payload);
 
     LoopContext loop;
     loop.nt = is_windows_nt();
@@ -204,14 +253,17 @@ void install_payload() {
     if (!state.uninstall_subdir.empty()) create_folder(state.uninstall_dir);
     clear_uninstall_list();
 
-    const int32_t count = state.data_lengths.size();
-    FileRecordReader reader(payload.bytes(), payload.length(), state.data_lengths,
-                            (state.flags & kFlagUseChecksums) != 0);
-    FileRecordView record;
+    // The payload is decoded a second time, now for writing; every record
+    // was checked in the first pass.
+    const archive::StoredPayload& stored = payload.stored;
+    PayloadStream& stream = *payload.stream;
+    const int32_t count = payload.records.size();
     for (int32_t i = 0; i < count; ++i) {
         set_progress(static_cast<int>(45 + int64_t{40} * i / count));
-        if (const int code = reader.next(record)) report_corrupt(code);
-        install_record(loop, record);
+        const FileRecordView& record = payload.records[i];
+        if (!stream.skip_to(record.data_offset)) report_corrupt(kPayloadDecode);
+        PayloadBytes data(stored, stream, record);
+        install_record(loop, record, data);
     }
     if (loop.fonts_changed) {
         DWORD_PTR ignored = 0;
