@@ -127,33 +127,48 @@ bool add_font(LoopContext& loop, const FileRecordView& record, const String& tar
     return true;
 }
 
+// A second stream over the payload, for reading a file's data again; made
+// when first needed and kept for the later files.
+class RereadStream {
+public:
+    explicit RereadStream(const archive::StoredPayload& stored) : stored_(stored) {}
+    ~RereadStream() { delete stream_; }
+    RereadStream(const RereadStream&) = delete;
+    RereadStream& operator=(const RereadStream&) = delete;
+
+    // The stream at `offset` of the decoded payload.
+    PayloadStream& at(int64_t offset) {
+        if (!stream_) stream_ = new PayloadStream(stored_.bytes, stored_.length, stored_.packed);
+        if (stream_->position() > offset) stream_->restart();
+        if (!stream_->skip_to(offset)) report_corrupt(kPayloadDecode);
+        return *stream_;
+    }
+
+private:
+    const archive::StoredPayload& stored_;
+    PayloadStream* stream_ = nullptr;
+};
+
 // A record's data read from the decoded payload in pieces. Pieces come from
 // the loop's stream; the last one is stepped over only when the next is
-// asked for, so a file that fits in one piece is read again for free. Reading
-// again after that decodes from the start in a stream of its own (only a
-// retried or verified large file needs it).
+// asked for, so a file that fits in one piece is read again for free. A
+// larger file read again (a retried or verified write) comes from the
+// second stream.
 class PayloadBytes : public FileBytes {
 public:
-    PayloadBytes(const archive::StoredPayload& stored, PayloadStream& stream, const FileRecordView& record)
-        : stored_(stored), main_(stream), offset_(record.data_offset), length_(record.length) {}
-    ~PayloadBytes() override { delete own_; }
-    PayloadBytes(const PayloadBytes&) = delete;
-    PayloadBytes& operator=(const PayloadBytes&) = delete;
+    PayloadBytes(PayloadStream& stream, RereadStream& reread, const FileRecordView& record)
+        : main_(stream), reread_(reread), offset_(record.data_offset), length_(record.length) {}
 
     int64_t length() const override { return length_; }
 
     void rewind() override {
-        if (own_ || main_.position() > offset_) {
-            delete own_;
-            own_ = new PayloadStream(stored_.bytes, stored_.length, stored_.packed);
-            if (!own_->skip_to(offset_)) report_corrupt(kPayloadDecode);
-        }
+        if (again_ || main_.position() > offset_) again_ = &reread_.at(offset_);
         given_ = 0;
         last_ = 0;
     }
 
     int64_t next(const uint8_t*& piece) override {
-        PayloadStream& stream = own_ ? *own_ : main_;
+        PayloadStream& stream = again_ ? *again_ : main_;
         stream.consume(last_);
         last_ = 0;
         const int64_t left = length_ - given_;
@@ -166,9 +181,9 @@ public:
     }
 
 private:
-    const archive::StoredPayload& stored_;
     PayloadStream& main_;
-    PayloadStream* own_ = nullptr;  // a stream of its own once read again
+    RereadStream& reread_;
+    PayloadStream* again_ = nullptr;  // the second stream, once read again
     int64_t offset_;
     int64_t length_;
     int64_t given_ = 0;
@@ -257,12 +272,13 @@ void install_payload() {
     // was checked in the first pass.
     const archive::StoredPayload& stored = payload.stored;
     PayloadStream& stream = *payload.stream;
+    RereadStream reread(stored);
     const int32_t count = payload.records.size();
     for (int32_t i = 0; i < count; ++i) {
         set_progress(static_cast<int>(45 + int64_t{40} * i / count));
         const FileRecordView& record = payload.records[i];
         if (!stream.skip_to(record.data_offset)) report_corrupt(kPayloadDecode);
-        PayloadBytes data(stored, stream, record);
+        PayloadBytes data(stream, reread, record);
         install_record(loop, record, data);
     }
     if (loop.fonts_changed) {
