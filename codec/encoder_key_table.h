@@ -13,6 +13,11 @@
 
 namespace crw::encoder_internal {
 
+// The word a key's hash is taken from: a plain key is its own word; a
+// compound key (found by argument-dependent lookup) gives its own.
+inline uint64_t key_word(uint32_t key) { return key; }
+inline uint64_t key_word(uint64_t key) { return key; }
+
 template <class Key>
 class KeyTable {
 public:
@@ -89,7 +94,7 @@ private:
 
     // The high half of the key's hash, scaled to the slot count.
     uint32_t home(Key key) const {
-        const uint64_t hash = static_cast<uint64_t>(key) * 0x9E3779B97F4A7C15ull;
+        const uint64_t hash = key_word(key) * 0x9E3779B97F4A7C15ull;
         return static_cast<uint32_t>(((hash >> 32) * size_) >> 32);
     }
     uint32_t next(uint32_t i) const { return i + 1 == size_ ? 0 : i + 1; }

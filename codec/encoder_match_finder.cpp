@@ -16,6 +16,14 @@ static_assert(std::endian::native == std::endian::little,
 constexpr int32_t kLongKeyLength = 8;
 // Records with this many positions are split into sub-records.
 constexpr int32_t kIndexFrom = 128;
+// Sub-records with this many positions are split again: each level costs
+// every position added below it a lookup, so only long walks are worth it.
+constexpr int32_t kDeepSplitFrom = 1024;
+// Sub-records whose positions share this many bytes are not split again:
+// periodic input would otherwise split as deep as its period repeats.
+constexpr int32_t kDeepestSplit = 32;
+// Bytes a sub-record's split looks at beyond what its positions share.
+constexpr int32_t kChunkLength = 8;
 // Planned sub-records before the table of sub-records first grows.
 constexpr uint32_t kSubTableStart = 1024;
 // Copies this close keep their record's place in the recency order.
@@ -40,6 +48,65 @@ int32_t common_length(const uint8_t* a, const uint8_t* b, int32_t limit) {
     return n;
 }
 
+// The first `bytes` bytes of a word, as a mask (none for 0 or less).
+template <class Word>
+Word leading_bytes_mask(int32_t bytes) {
+    if (bytes <= 0) return 0;
+    if (bytes >= static_cast<int32_t>(sizeof(Word))) return ~Word{0};
+    return (Word{1} << (8 * bytes)) - 1;
+}
+
+// The longest match at `pos` among `count` candidates (ascending
+// `positions`) that share `depth` bytes with it, newest first so that the
+// nearest of equals wins, when none can give more than `depth` +
+// sizeof(Word) - 1 bytes: a candidate's length is `depth` plus the leading
+// bytes that its word (kept in `words` beside it) shares with `here`; one
+// whose word equals `here` shares more, and so gives its distance (or
+// `max_length`, when shorter). Candidates further back than any such length
+// only need the word's bytes up to the best length compared.
+template <class Word>
+Match scan_words(const int32_t* positions, const int32_t* words, int32_t count, int32_t pos, Word here,
+                 int32_t depth, int32_t max_length) {
+    constexpr int32_t kStride = sizeof(Word) / sizeof(int32_t);
+    const int32_t longest = depth + static_cast<int32_t>(sizeof(Word)) - 1;
+    auto word_at = [&](int32_t i) {
+        Word word;
+        std::memcpy(&word, words + kStride * i, sizeof word);
+        return word;
+    };
+    auto length_of = [&](Word differ, int32_t distance) {
+        int32_t length = differ ? depth + (std::countr_zero(differ) >> 3) : max_length;
+        if (length > distance) length = distance;
+        if (length > max_length) length = max_length;
+        return length;
+    };
+    int32_t best_length = packed::kMinCopy - 1;
+    Match best;
+    int32_t i = count - 1;
+    // The nearest candidates, whose distance may cut their length.
+    for (; i >= 0 && pos - positions[i] <= longest; --i) {
+        const int32_t distance = pos - positions[i];
+        if (distance <= best_length) continue;
+        const int32_t length = length_of(word_at(i) ^ here, distance);
+        if (length > best_length) {
+            best_length = length;
+            best.distance = distance;
+        }
+    }
+    Word must_equal = leading_bytes_mask<Word>(best_length - depth + 1);
+    for (; i >= 0 && best_length < longest; --i) {
+        const Word differ = word_at(i) ^ here;
+        if (differ & must_equal) continue;  // no longer than the best
+        const int32_t distance = pos - positions[i];
+        const int32_t length = length_of(differ, distance);
+        if (length <= best_length) continue;
+        best_length = length;
+        best.distance = distance;
+        must_equal = leading_bytes_mask<Word>(best_length - depth + 1);
+    }
+    if (best.distance) best.length = best_length;
+    return best;
+}
 
 // Every live record holds a position, and the positions are at most the
 // entry limit after a search plus the inner positions of one copy and the
@@ -57,7 +124,8 @@ MatchFinder::MatchFinder(const uint8_t* input, int32_t input_length, EffectiveWi
       input_length_(input_length),
       entry_limit_(window.entry_limit),
       table_(most_live_records(input_length, window.entry_limit)),
-      sub_table_(kSubTableStart) {}
+      sub_table_(kSubTableStart),
+      deep_table_(kSubTableStart) {}
 
 MatchFinder::~MatchFinder() {
     // Free items are released already; releasing them again is harmless.
@@ -78,6 +146,10 @@ uint32_t MatchFinder::key_at(int32_t pos) const {
 }
 
 uint64_t MatchFinder::long_key_at(int32_t pos) const { return load_word(input_ + pos); }
+
+uint64_t MatchFinder::chunk_at(int32_t pos, int32_t depth) const {
+    return has_chunk(pos, depth) ? load_word(input_ + pos + depth) : 0;  // 0: never compared
+}
 
 void MatchFinder::prefetch(int32_t pos) const {
     if (pos <= input_length_ - 4) table_.prefetch(key_at(pos));
@@ -121,32 +193,108 @@ int32_t MatchFinder::find_or_create(uint32_t key) {
 
 int32_t MatchFinder::find_sub(uint64_t key) const { return sub_table_.find(key); }
 
+// Puts a new sub-record first among the sub-records of `split`.
+void MatchFinder::link_sub(int32_t index, int32_t split) {
+    Split& parent = splits_.items[split];
+    SubRecord& s = subs_.items[index];
+    s.positions.init();
+    s.previous_sibling = kNone;
+    s.next_sibling = parent.first_sub;
+    if (s.next_sibling != kNone) subs_.items[s.next_sibling].previous_sibling = index;
+    parent.first_sub = index;
+}
+
+void MatchFinder::unlink_sub(int32_t index, int32_t split) {
+    const SubRecord& s = subs_.items[index];
+    if (s.previous_sibling != kNone) subs_.items[s.previous_sibling].next_sibling = s.next_sibling;
+    else splits_.items[split].first_sub = s.next_sibling;
+    if (s.next_sibling != kNone) subs_.items[s.next_sibling].previous_sibling = s.previous_sibling;
+}
+
 int32_t MatchFinder::find_or_create_sub(uint64_t key, int32_t parent) {
     return sub_table_.find_or_insert(key, [&] {
         const int32_t index = allocate(subs_, &SubRecord::next_sibling);
-        Split& split = splits_.items[split_of(parent)];
-        SubRecord& s = subs_.items[index];
-        s.positions.init();
-        s.previous_sibling = kNone;
-        s.next_sibling = split.first_sub;
-        if (s.next_sibling != kNone) subs_.items[s.next_sibling].previous_sibling = index;
-        split.first_sub = index;
+        link_sub(index, split_of(parent));
         return index;
     });
 }
 
-// Takes a sub-record out of the table and returns it to the pool; the caller
-// has taken it out of its parent's list (or drops the parent).
-void MatchFinder::free_sub(int32_t index, uint64_t key) {
-    sub_table_.erase(key);
+int32_t MatchFinder::find_or_create_deep(ChunkKey key) {
+    return deep_table_.find_or_insert(key, [&] {
+        const int32_t index = allocate(subs_, &SubRecord::next_sibling);
+        link_sub(index, sub_split_of(key.parent));
+        return index;
+    });
+}
+
+// Returns a sub-record, with its split, to the pools; the caller has taken
+// it out of its table and its parent's list (or drops the parent), and
+// freed the sub-records below it.
+void MatchFinder::release_sub(int32_t index) {
+    const int32_t split = sub_split_of(index);
+    if (split != PositionList::kNoSpare) {
+        splits_.items[split].next_bytes.release();
+        release(splits_, split, &Split::next_free);
+    }
     subs_.items[index].positions.release();
     release(subs_, index, &SubRecord::next_sibling);
 }
 
+// Frees a sub-record of eight shared bytes with everything below it.
+void MatchFinder::free_sub(int32_t index, uint64_t key) {
+    free_below(index, kLongKeyLength);
+    sub_table_.erase(key);
+    release_sub(index);
+}
+
+// Frees the sub-records below `sub`, whose positions share `depth` bytes.
+void MatchFinder::free_below(int32_t sub, int32_t depth) {
+    const int32_t split = sub_split_of(sub);
+    if (split == PositionList::kNoSpare) return;
+    for (int32_t child = splits_.items[split].first_sub; child != kNone;) {
+        const int32_t next = subs_.items[child].next_sibling;
+        free_below(child, depth + kChunkLength);
+        deep_table_.erase({chunk_at(subs_.items[child].positions.oldest(), depth), sub});
+        release_sub(child);
+        child = next;
+    }
+    splits_.items[split].first_sub = kNone;
+}
+
 void MatchFinder::add_to_sub(int32_t index, int32_t pos) {
     if (!has_long_key(pos)) return;
-    const int32_t sub = find_or_create_sub(long_key_at(pos), index);
-    subs_.items[sub].positions.append(pos);
+    add_to_node(find_or_create_sub(long_key_at(pos), index), kLongKeyLength, pos);
+}
+
+// Adds `pos` to sub-record `sub`, whose positions share `depth` bytes, and
+// to the sub-records below it; splits it once it is busy.
+void MatchFinder::add_to_node(int32_t sub, int32_t depth, int32_t pos) {
+    PositionList& list = subs_.items[sub].positions;
+    list.append(pos);
+    if (list.spare() != PositionList::kNoSpare) add_below(sub, depth, pos);
+    else if (list.size() >= kDeepSplitFrom && depth < kDeepestSplit) build_deep_split(sub, depth);
+}
+
+// Records `pos`, just added to split sub-record `sub`, beside its positions
+// and in the sub-record below that shares its next eight bytes.
+void MatchFinder::add_below(int32_t sub, int32_t depth, int32_t pos) {
+    const uint64_t chunk = chunk_at(pos, depth);
+    PositionList& next_bytes = splits_.items[sub_split_of(sub)].next_bytes;
+    next_bytes.append(static_cast<int32_t>(static_cast<uint32_t>(chunk)));
+    next_bytes.append(static_cast<int32_t>(static_cast<uint32_t>(chunk >> 32)));
+    if (!has_chunk(pos, depth)) return;
+    add_to_node(find_or_create_deep({chunk, sub}), depth + kChunkLength, pos);
+}
+
+void MatchFinder::build_deep_split(int32_t sub, int32_t depth) {
+    const int32_t split = allocate(splits_, &Split::next_free);
+    splits_.items[split].next_bytes.init();
+    splits_.items[split].first_sub = kNone;
+    subs_.items[sub].positions.set_spare(split);
+    // Sub-records made below may move the pool, not the positions' block.
+    const int32_t* positions = subs_.items[sub].positions.data();
+    const int32_t count = subs_.items[sub].positions.size();
+    for (int32_t i = 0; i < count; ++i) add_below(sub, depth, positions[i]);
 }
 
 uint32_t MatchFinder::next_bytes_at(int32_t pos) const {
@@ -200,16 +348,35 @@ void MatchFinder::drop_far_positions(int32_t index, int32_t pos) {
         if (!has_long_key(positions[i])) continue;
         const uint64_t long_key = long_key_at(positions[i]);
         const int32_t sub = find_sub(long_key);
-        SubRecord& s = subs_.items[sub];
-        s.positions.drop_oldest(1);  // the same position: both lists ascend
-        if (s.positions.size() > 0) continue;
-        if (s.previous_sibling != kNone) subs_.items[s.previous_sibling].next_sibling = s.next_sibling;
-        else splits_.items[split].first_sub = s.next_sibling;
-        if (s.next_sibling != kNone) subs_.items[s.next_sibling].previous_sibling = s.previous_sibling;
-        free_sub(sub, long_key);
+        if (!drop_oldest_below(sub, kLongKeyLength, positions[i])) continue;
+        unlink_sub(sub, split);
+        sub_table_.erase(long_key);
+        release_sub(sub);
     }
     list.drop_oldest(low);
     entry_count_ -= low;
+}
+
+// Drops `pos`, the oldest position of sub-record `sub` (whose positions
+// share `depth` bytes), from it and from the sub-records below, freeing
+// those left empty; true when `sub` is left empty (the caller frees it).
+bool MatchFinder::drop_oldest_below(int32_t sub, int32_t depth, int32_t pos) {
+    const int32_t split = sub_split_of(sub);
+    if (split != PositionList::kNoSpare) {
+        splits_.items[split].next_bytes.drop_oldest(2);
+        if (has_chunk(pos, depth)) {
+            const ChunkKey key = {chunk_at(pos, depth), sub};
+            const int32_t child = deep_table_.find(key);
+            if (drop_oldest_below(child, depth + kChunkLength, pos)) {
+                unlink_sub(child, split);
+                deep_table_.erase(key);
+                release_sub(child);
+            }
+        }
+    }
+    PositionList& list = subs_.items[sub].positions;
+    list.drop_oldest(1);  // the same position: the lists ascend alike
+    return list.size() == 0;
 }
 
 // The longest match at `pos` among `list`, newest to oldest so that the
@@ -243,30 +410,57 @@ Match MatchFinder::walk(const PositionList& list, int32_t pos, int32_t max_lengt
     return best;
 }
 
-// The longest match at `pos` when none reaches 8 bytes: every candidate's
-// length is the key plus the leading bytes its next four share with those
-// here (all four only for positions closer than 8, which the distance caps),
-// so the walk reads the split's next bytes in order and never the input.
-Match MatchFinder::walk_short(const Record& r, int32_t pos) const {
-    const int32_t* positions = r.positions.data();
-    const int32_t* next_bytes = splits_.items[r.positions.spare()].next_bytes.data();
-    const uint32_t here = next_bytes_at(pos);
-    int32_t best_length = packed::kMinCopy - 1;
-    Match best;
-    for (int32_t i = r.positions.size() - 1; i >= 0; --i) {
-        const int32_t distance = pos - positions[i];
-        if (distance <= best_length) continue;
-        const uint32_t differ = static_cast<uint32_t>(next_bytes[i]) ^ here;
-        int32_t length = differ ? packed::kMinCopy + (std::countr_zero(differ) >> 3) : kLongKeyLength;
-        if (length > distance) length = distance;
-        if (length > best_length) {
-            best_length = length;
-            best.distance = distance;
-            if (length >= kLongKeyLength - 1) break;  // nothing reaches 8 here
-        }
+// The longest match at `pos` among the positions of split sub-record `sub`
+// (which share `depth` bytes with it), when none gives more than `depth` + 7
+// bytes: no sub-record below shares the eight bytes after those here, or it
+// gave no such match, so its positions can only give their distance (or
+// `max_length`, when shorter). Every candidate's length is read from the
+// bytes kept beside it, in order, without touching the input.
+Match MatchFinder::walk_chunks(int32_t sub, int32_t depth, int32_t pos, int32_t max_length) const {
+    const PositionList& list = subs_.items[sub].positions;
+    return scan_words<uint64_t>(list.data(), splits_.items[list.spare()].next_bytes.data(), list.size(), pos,
+                                chunk_at(pos, depth), depth, max_length);
+}
+
+// The longest match at `pos` in split record `index`, for a `max_length` of
+// 8 or more: down the sub-records that share more and more bytes with `pos`,
+// a walk of the deepest, then, while the best is shorter than what that
+// level shares, a walk of the level above.
+Match MatchFinder::search_split(int32_t index, int32_t pos, int32_t max_length) const {
+    constexpr int32_t kLevels = (kDeepestSplit - kLongKeyLength) / kChunkLength + 1;
+    int32_t path[kLevels];
+    int32_t sub = find_sub(long_key_at(pos));
+    if (sub == kNone) return walk_short(records_.items[index], pos, max_length);
+    int32_t levels = 1;
+    path[0] = sub;
+    int32_t depth = kLongKeyLength;
+    while (sub_split_of(sub) != PositionList::kNoSpare && has_chunk(pos, depth)) {
+        const int32_t child = deep_table_.find({chunk_at(pos, depth), sub});
+        if (child == kNone) break;
+        sub = child;
+        depth += kChunkLength;
+        path[levels++] = sub;
     }
-    if (best.distance) best.length = best_length;
+    Match best = sub_split_of(sub) != PositionList::kNoSpare && has_chunk(pos, depth)
+                     ? walk_chunks(sub, depth, pos, max_length)
+                     : walk(subs_.items[sub].positions, pos, max_length, max_length);
+    while (best.length < depth && levels > 1) {
+        --levels;
+        depth -= kChunkLength;
+        best = walk_chunks(path[levels - 1], depth, pos, max_length);
+    }
+    if (best.length < kLongKeyLength) best = walk_short(records_.items[index], pos, max_length);
     return best;
+}
+
+// The longest match at `pos` when none reaches 8 bytes, for a `max_length`
+// of 8 or more: every candidate's length is the key plus the leading bytes
+// its next four share with those here (all four only for positions closer
+// than 8, which the distance cuts), so the walk reads the split's next bytes
+// in order and never the input.
+Match MatchFinder::walk_short(const Record& r, int32_t pos, int32_t max_length) const {
+    return scan_words<uint32_t>(r.positions.data(), splits_.items[r.positions.spare()].next_bytes.data(),
+                                r.positions.size(), pos, next_bytes_at(pos), packed::kMinCopy, max_length);
 }
 
 void MatchFinder::link_most_recent(int32_t index) {
@@ -307,6 +501,7 @@ void MatchFinder::evict_least_recent() {
     const int32_t split = r.positions.spare();
     if (split != PositionList::kNoSpare) {
         for (int32_t sub = splits_.items[split].first_sub; sub != kNone;) {
+            // Freeing moves nothing in the pools: `r` stays valid.
             const int32_t next = subs_.items[sub].next_sibling;
             free_sub(sub, long_key_at(subs_.items[sub].positions.oldest()));
             sub = next;
@@ -324,16 +519,9 @@ Match MatchFinder::find_and_record(int32_t pos, int32_t max_length) {
     const int32_t index = find_or_create(key_at(pos));
     drop_far_positions(index, pos);
 
-    Match best;
-    if (split_of(index) != PositionList::kNoSpare && max_length >= kLongKeyLength) {
-        // Only positions that share the eight bytes here can give 8 or more;
-        // when none does, every candidate gives at most 7.
-        const int32_t sub = find_sub(long_key_at(pos));
-        if (sub != kNone) best = walk(subs_.items[sub].positions, pos, max_length, max_length);
-        if (best.length < kLongKeyLength) best = walk_short(records_.items[index], pos);
-    } else {
-        best = walk(records_.items[index].positions, pos, max_length, max_length);
-    }
+    const Match best = split_of(index) != PositionList::kNoSpare && max_length >= kLongKeyLength
+                           ? search_split(index, pos, max_length)
+                           : walk(records_.items[index].positions, pos, max_length, max_length);
 
     add_position(index, pos);
     if (best.distance > kNearDistance && most_recent_ != index) {

@@ -17,13 +17,16 @@
 // one pool addressed by index, their first positions inside the record
 // itself, found through a table that holds the keys. Once a record holds
 // many positions, they are also split by the eight bytes at each position
-// into sub-records, so that a search whose best match is 8 bytes or longer
-// only walks the positions that share those eight bytes; the four bytes after
-// each key are kept beside the positions, so that a search with no match of 8
-// bytes walks them in order without touching the input. Small records are
-// walked whole, which costs less than the split. Positions
-// too far back are cut from the front by a binary search, and a walk stops
-// once no older position could give a longer match.
+// into sub-records, and a busy sub-record is split again by the next eight
+// bytes, and so on a few times: a search goes down to the deepest
+// sub-record that shares its bytes and walks only that one from the input.
+// A split node keeps beside its positions, in the same order, the bytes that
+// its split looks at (four after a key, eight below), so that when no
+// deeper match is found the walk one level up reads every candidate's length
+// from there, in order, without touching the input. Small records are
+// walked whole, which costs less than the split. Positions too far back are
+// cut from the front by a binary search, and a walk stops once no older
+// position could give a longer match.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +36,17 @@
 #include "codec/encoder_position_list.h"
 
 namespace crw::encoder_internal {
+
+// The key of a sub-record below a sub-record: its parent and the eight
+// bytes that its positions share beyond the parent's.
+struct __attribute__((packed, aligned(4))) ChunkKey {
+    uint64_t chunk;
+    int32_t parent;
+    bool operator==(const ChunkKey&) const = default;
+};
+inline uint64_t key_word(const ChunkKey& key) {
+    return key.chunk ^ (static_cast<uint64_t>(static_cast<uint32_t>(key.parent)) * 0xD6E8FEB86659FD93ull);
+}
 
 struct Match {
     int32_t length = 0;    // 0: no match of 4 bytes or more
@@ -78,16 +92,19 @@ private:
         int32_t older;
         int32_t newer;
     };
-    // What a record has once its positions are split: its sub-records, and
-    // beside its positions, in the same order, the four bytes that follow
-    // each position's key, so that a search with no match of 8 bytes reads
+    // What a record or sub-record has once its positions are split: its
+    // sub-records, and beside its positions, in the same order, the bytes
+    // its split looks at (a record: the four after the key, one word each;
+    // a sub-record: the next eight, two words each), so that a walk reads
     // its candidates' lengths from here instead of the input.
     struct Split {
         PositionList next_bytes;
         int32_t first_sub;
         int32_t next_free;
     };
-    // The positions of a split record that share the eight bytes at each.
+    // The positions of a split record that share the eight bytes at each,
+    // or of a split sub-record that share the next eight bytes too. A split
+    // sub-record keeps the index of its Split in its positions' spare word.
     struct SubRecord {
         PositionList positions;
         int32_t previous_sibling;
@@ -103,6 +120,10 @@ private:
     };
 
     uint32_t key_at(int32_t pos) const;
+    // The eight bytes `depth` bytes after `pos`, that split the sub-records
+    // whose positions share `depth` bytes; only whole ones are used.
+    uint64_t chunk_at(int32_t pos, int32_t depth) const;
+    bool has_chunk(int32_t pos, int32_t depth) const { return pos <= input_length_ - depth - 8; }
     uint64_t long_key_at(int32_t pos) const;
     bool has_long_key(int32_t pos) const { return pos <= input_length_ - 8; }
 
@@ -116,14 +137,26 @@ private:
     int32_t find_or_create(uint32_t key);
     int32_t find_sub(uint64_t key) const;
     int32_t find_or_create_sub(uint64_t key, int32_t parent);
+    int32_t find_or_create_deep(ChunkKey key);
+    void link_sub(int32_t index, int32_t split);
+    void unlink_sub(int32_t index, int32_t split);
+    void release_sub(int32_t index);
     void free_sub(int32_t index, uint64_t key);
+    void free_below(int32_t sub, int32_t depth);
     int32_t split_of(int32_t index) const { return records_.items[index].positions.spare(); }
+    int32_t sub_split_of(int32_t sub) const { return subs_.items[sub].positions.spare(); }
     void add_position(int32_t index, int32_t pos);
     void add_to_sub(int32_t index, int32_t pos);
+    void add_to_node(int32_t sub, int32_t depth, int32_t pos);
+    void add_below(int32_t sub, int32_t depth, int32_t pos);
     void build_subs(int32_t index);
+    void build_deep_split(int32_t sub, int32_t depth);
     void drop_far_positions(int32_t index, int32_t pos);
+    bool drop_oldest_below(int32_t sub, int32_t depth, int32_t pos);
+    Match search_split(int32_t index, int32_t pos, int32_t max_length) const;
     Match walk(const PositionList& list, int32_t pos, int32_t max_length, int32_t cap) const;
-    Match walk_short(const Record& r, int32_t pos) const;
+    Match walk_short(const Record& r, int32_t pos, int32_t max_length) const;
+    Match walk_chunks(int32_t sub, int32_t depth, int32_t pos, int32_t max_length) const;
     uint32_t next_bytes_at(int32_t pos) const;
     void unlink_recency(int32_t index);
     void link_most_recent(int32_t index);
@@ -136,6 +169,7 @@ private:
 
     KeyTable<uint32_t> table_;
     KeyTable<uint64_t> sub_table_;
+    KeyTable<ChunkKey> deep_table_;
 
     Pool<Record> records_;
     Pool<SubRecord> subs_;

@@ -45,7 +45,7 @@ public:
         if (on_heap()) {
             heap()[kFirst] += count;
         } else {
-            for (int32_t i = count; i < size(); ++i) words_[i - count] = words_[i];
+            for (int32_t i = count; i < size() && i < kInline; ++i) words_[i - count] = words_[i];
         }
         size_and_flag_ -= static_cast<uint32_t>(count);
     }

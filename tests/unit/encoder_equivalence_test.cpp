@@ -57,17 +57,24 @@ TEST(EncoderEquivalence, VariedInputsAtEveryStyle) {
 }
 
 // Copies more than 16,777,219 bytes back are impossible: positions that far
-// leave their records. Runs keep the reference fast on this 17 MB input.
+// leave their records (and, for the block of shared prefixes, the sub-records
+// split level after level). Runs keep the reference fast on these 17 MB
+// inputs.
 TEST(EncoderEquivalence, PositionsBeyondTheLongestDistanceLeave) {
-    const Bytes block = encoder_samples::text_like(3000, 42);
-    Bytes input = block;
-    input.insert(input.end(), 8000000, 0);
-    input.insert(input.end(), block.begin(), block.end());
-    input.insert(input.end(), 8790000, 0);
-    input.insert(input.end(), block.begin(), block.end());
-    input.insert(input.end(), 200, 7);
-    input.insert(input.end(), block.begin(), block.end());
-    expect_matches_reference_and_round_trips({"17 MB with far repeats", input});
+    const encoder_samples::Sample blocks[] = {
+        {"text", encoder_samples::text_like(3000, 42)},
+        {"shared prefixes", encoder_samples::shared_prefixes(60000, 43)},
+    };
+    for (const auto& [name, block] : blocks) {
+        Bytes input = block;
+        input.insert(input.end(), 8000000, 0);
+        input.insert(input.end(), block.begin(), block.end());
+        input.insert(input.end(), 8790000, 0);
+        input.insert(input.end(), block.begin(), block.end());
+        input.insert(input.end(), 200, 7);
+        input.insert(input.end(), block.begin(), block.end());
+        expect_matches_reference_and_round_trips({"17 MB with far repeats of " + name, input});
+    }
 }
 
 }  // namespace

@@ -211,6 +211,21 @@ Bytes slices_of_one_block(size_t size, uint32_t seed) {
     return b;
 }
 
+Bytes shared_prefixes(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    constexpr uint32_t kPhrase = 48, kShortest = 8;
+    Bytes phrase(kPhrase);
+    for (auto& x : phrase) x = static_cast<uint8_t>('a' + rng() % 26);
+    Bytes b;
+    while (b.size() < size) {
+        const uint32_t cut = kShortest + rng() % (kPhrase - kShortest + 1);
+        b.insert(b.end(), phrase.begin(), phrase.begin() + cut);
+        for (uint32_t tail = 1 + rng() % 4; tail > 0; --tail) b.push_back(static_cast<uint8_t>('a' + rng() % 26));
+    }
+    b.resize(size);
+    return b;
+}
+
 std::vector<Sample> varied_samples() {
     std::vector<Sample> s;
     s.push_back({"5 bytes", {'a', 'b', 'c', 'd', 'e'}});
@@ -250,6 +265,7 @@ std::vector<Sample> varied_samples() {
         s.push_back({"busy key 6000 less " + std::to_string(cut), Bytes(busy.begin(), busy.end() - static_cast<long>(cut))});
     s.push_back({"periodic stretches 80000", periodic_stretches(80000, 22)});
     s.push_back({"slices of one block 150000", slices_of_one_block(150000, 23)});
+    s.push_back({"shared prefixes 100000", shared_prefixes(100000, 24)});
     return s;
 }
 

@@ -53,6 +53,11 @@ Bytes periodic_stretches(size_t size, uint32_t seed);
 // where the thorough setting recorded positions.
 Bytes slices_of_one_block(size_t size, uint32_t seed);
 
+// One phrase of 48 bytes, each time cut after 8 to 48 bytes and followed by
+// a few random letters: thousands of positions share from 8 to 40 bytes, so
+// the busiest keys' positions are split again and again by what follows.
+Bytes shared_prefixes(size_t size, uint32_t seed);
+
 // A varied set of inputs from 5 bytes to a few hundred kilobytes.
 std::vector<Sample> varied_samples();
 
