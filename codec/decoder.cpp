@@ -156,7 +156,15 @@ bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
                     // The copy is never longer than its distance, so pieces
                     // no longer than the distance never read what they write.
                     if (distance >= kPiece) {
-                        move_pieces(op, from, count);
+                        // Most copies are at most two pieces long: both go
+                        // without a test; a piece past the copy's end
+                        // rereads bytes already written, harmless junk.
+                        move<kPiece>(op, from);
+                        move<kPiece>(op + kPiece, from + kPiece);
+                        if (count > 2 * kPiece) {
+                            move<kPiece>(op + 2 * kPiece, from + 2 * kPiece);
+                            move<kPiece>(op + 3 * kPiece, from + 3 * kPiece);
+                        }
                     } else if (distance >= 8) {
                         move<8>(op, from);
                         move<8>(op + 8, from + 8);
