@@ -1,5 +1,7 @@
 #include "archive/file_records.h"
 
+#include <cstring>
+
 #include "core/byte_cursor.h"
 #include "core/checksum.h"
 
@@ -10,38 +12,96 @@ bool is_archive_file_type(uint32_t type) {
            type == kTypeStartup || type == kTypeSystem;
 }
 
-FileRecordReader::FileRecordReader(const uint8_t* payload, int64_t size,
-                                   const Array<int32_t>& lengths, bool verify_checksums)
-    : payload_(payload), size_(size < 0 ? 0 : size), lengths_(lengths), verify_(verify_checksums) {}
+void ChecksumAccumulator::add(const uint8_t* bytes, int64_t count) {
+    if (!bytes || count < 1) return;
+    length_ += count;
+    // A group begun by the last piece is completed first.
+    while (pending_count_ > 0 && pending_count_ < 4 && count > 0) {
+        pending_[pending_count_++] = *bytes++;
+        --count;
+    }
+    if (pending_count_ == 4) {
+        groups_ += archive_checksum(pending_, 4) - kChecksumStart - 4;
+        pending_count_ = 0;
+    }
+    if (count == 0) return;
+    const int64_t whole = count / 4 * 4;
+    if (whole > 0) groups_ += archive_checksum(bytes, whole) - kChecksumStart - static_cast<uint32_t>(whole);
+    pending_count_ = static_cast<int>(count - whole);
+    std::memcpy(pending_, bytes + whole, static_cast<size_t>(pending_count_));
+}
 
-int FileRecordReader::next(FileRecordView& r) {
+uint32_t ChecksumAccumulator::value() const {
+    if (length_ < 1) return kChecksumStart;
+    uint32_t sum = kChecksumStart + groups_;
+    for (int i = 0; i < pending_count_; ++i)
+        sum += static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(pending_[i])));
+    return sum + static_cast<uint32_t>(length_);
+}
+
+StreamRecordReader::StreamRecordReader(PayloadStream& stream, const Array<int32_t>& lengths,
+                                       bool verify_checksums)
+    : stream_(stream), lengths_(lengths), verify_(verify_checksums) {}
+
+int StreamRecordReader::next(FileRecordView& r) {
     if (done()) CRW_INTERNAL_ERROR("records");
     r = FileRecordView();
-    ByteCursor in(payload_, size_);
-    in.seek(position_);
 
-    r.name = in.read_cstring();
-    if (!in.ok()) return kPayloadDecode;
+    // The fields before the data, read from what the stream has at hand.
+    if (!stream_.fill(PayloadStream::kMaxWant)) return kPayloadDecode;
+    ByteCursor head(stream_.data(), stream_.available());
+    r.name = head.read_cstring();
+    if (!head.ok()) return kPayloadDecode;
     if (r.name.empty()) return kEmptyFileName;
-    r.type = in.read_u32();
-    r.flags = in.read_u32();
+    r.type = head.read_u32();
+    r.flags = head.read_u32();
+    if (!head.ok()) return kPayloadDecode;
+    stream_.consume(head.position());
     r.length = lengths_[index_];
     if (r.length < 0) return kNegativeFileLength;
-    r.data = in.take(r.length);
-    r.checksum = in.read_u32();
-    r.date = read_date_time_record(in);
-    if (!in.ok()) return kPayloadDecode;
-    if (verify_ && archive_checksum(r.data, r.length) != r.checksum) return kFileChecksum;
-    r.text = in.read_cstring();
+
+    // The data, in pieces.
+    r.data_offset = stream_.position();
+    ChecksumAccumulator sum;
+    for (int64_t left = r.length; left > 0;) {
+        if (!stream_.fill(left < PayloadStream::kMaxWant ? left : PayloadStream::kMaxWant))
+            return kPayloadDecode;
+        const int64_t piece = left < stream_.available() ? left : stream_.available();
+        if (piece == 0) return kPayloadDecode;
+        if (verify_) sum.add(stream_.data(), piece);
+        stream_.consume(piece);
+        left -= piece;
+    }
+
+    // The fields after it.
+    if (!stream_.fill(PayloadStream::kMaxWant)) return kPayloadDecode;
+    ByteCursor tail(stream_.data(), stream_.available());
+    r.checksum = tail.read_u32();
+    r.date = read_date_time_record(tail);
+    if (!tail.ok()) return kPayloadDecode;
+    if (verify_ && sum.value() != r.checksum) return kFileChecksum;
+    r.text = tail.read_cstring();
     r.has_icon = (r.flags & (kFileDesktopShortcut | kFileStartMenuShortcut)) != 0;
-    if (r.has_icon) r.icon = in.read_cstring();
-    if (!in.ok()) return kPayloadDecode;
+    if (r.has_icon) r.icon = tail.read_cstring();
+    if (!tail.ok()) return kPayloadDecode;
     if (!is_archive_file_type(r.type)) return kBadFileType;
     if (r.install_mode() == kModeExclude) return kExcludedInstallMode;
 
-    position_ = in.position();
+    stream_.consume(tail.position());
     ++index_;
     return 0;
+}
+
+FileRecordReader::FileRecordReader(const uint8_t* payload, int64_t size,
+                                   const Array<int32_t>& lengths, bool verify_checksums)
+    : payload_(payload),
+      stream_(payload, size < 0 ? 0 : size, false),
+      records_(stream_, lengths, verify_checksums) {}
+
+int FileRecordReader::next(FileRecordView& r) {
+    const int code = records_.next(r);
+    if (code == 0) r.data = payload_ + r.data_offset;
+    return code;
 }
 
 }  // namespace crw::archive

@@ -6,6 +6,7 @@
 
 #include "archive/archive_format.h"
 #include "archive/archive_settings.h"
+#include "archive/payload_stream.h"
 #include "core/containers.h"
 #include "core/string.h"
 
@@ -15,7 +16,8 @@ struct FileRecordView {
     String name;
     uint32_t type = 0;
     uint32_t flags = 0;
-    const uint8_t* data = nullptr;  // inside the payload given to the reader
+    const uint8_t* data = nullptr;  // inside the payload given to FileRecordReader
+    int64_t data_offset = 0;        // where the data starts in the decoded payload
     int32_t length = 0;
     uint32_t checksum = 0;  // as stored in the record
     DateTimeRecord date;
@@ -26,31 +28,62 @@ struct FileRecordView {
     uint32_t install_mode() const { return flags & kFileInstallModeMask; }
 };
 
-class FileRecordReader {
+// The archive checksum of bytes given in pieces of any size.
+class ChecksumAccumulator {
 public:
-    // `lengths` are the settings' data lengths, one per record; with
-    // `verify_checksums` (flag UseChecksums) each record's data must match
-    // its checksum.
-    FileRecordReader(const uint8_t* payload, int64_t size, const Array<int32_t>& lengths,
-                     bool verify_checksums);
+    void add(const uint8_t* bytes, int64_t count);
+    uint32_t value() const;
 
-    // Reads the next record. Returns 0, or the corrupt code of the first
-    // failed check: 70 empty name, 5 negative length, 100 checksum,
-    // 110 type, 112 install mode "Exclude"; a record that runs past the end
-    // of the payload gives 60 (the decoded payload does not hold it).
+private:
+    uint32_t groups_ = 0;  // the sum of the whole 32-bit groups so far
+    uint8_t pending_[4] = {};
+    int pending_count_ = 0;
+    int64_t length_ = 0;
+};
+
+// Reads the records front to back from a payload stream. A record's data is
+// stepped over in pieces (never held whole); its checksum is computed on the
+// way. `lengths` are the settings' data lengths, one per record; with
+// `verify_checksums` (flag UseChecksums) each record's data must match its
+// checksum.
+class StreamRecordReader {
+public:
+    StreamRecordReader(PayloadStream& stream, const Array<int32_t>& lengths, bool verify_checksums);
+
+    // Reads the next record; `record.data` stays null. Returns 0, or the
+    // corrupt code of the first failed check: 70 empty name, 5 negative
+    // length, 100 checksum, 110 type, 112 install mode "Exclude"; a record
+    // that runs past the end of the payload, a damaged packed stream, or a
+    // name, text or icon name longer than PayloadStream::kMaxWant gives 60.
     int next(FileRecordView& record);
 
     int32_t index() const { return index_; }  // records read so far
-    int64_t position() const { return position_; }  // offset of the next record
     bool done() const { return index_ >= lengths_.size(); }
 
 private:
-    const uint8_t* payload_;
-    int64_t size_;
-    int64_t position_ = 0;
+    PayloadStream& stream_;
     const Array<int32_t>& lengths_;
     bool verify_;
     int32_t index_ = 0;
+};
+
+// The same over a decoded payload held whole: `record.data` points at the
+// record's data inside `payload`.
+class FileRecordReader {
+public:
+    FileRecordReader(const uint8_t* payload, int64_t size, const Array<int32_t>& lengths,
+                     bool verify_checksums);
+
+    int next(FileRecordView& record);
+
+    int32_t index() const { return records_.index(); }
+    int64_t position() const { return stream_.position(); }  // offset of the next record
+    bool done() const { return records_.done(); }
+
+private:
+    const uint8_t* payload_;
+    PayloadStream stream_;
+    StreamRecordReader records_;
 };
 
 // True for the record types an archive may carry (0, 1, 4, 5, 6).

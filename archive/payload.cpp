@@ -83,50 +83,55 @@ const uint8_t* stored_in_place(const OpenedArchive& opened) {
     return opened.section.loaded_at(opened.payload_offset, length);
 }
 
-// Checks and decodes the stored bytes into `payload`; the bytes may be
-// `payload` itself or lie in the section.
-PayloadResult check_and_decode(const OpenedArchive& opened, const uint8_t* stored,
-                               int32_t stored_length, PayloadParts& parts, PayloadResult result,
-                               String& payload) {
+}  // namespace
+
+PayloadResult gather_stored_payload(const OpenedArchive& opened, const String& directory,
+                                    PayloadParts& parts, StoredPayload& stored) {
     const ArchiveSettings& s = opened.read.settings;
-    result.stored_length = stored_length;
-    result.stored_checksum = archive_checksum(stored, stored_length);
+    stored = StoredPayload();
+    stored.packed = (s.flags & kFlagPacked) != 0;
+    PayloadResult result;
+    if (const uint8_t* in_place = stored_in_place(opened)) {
+        result.held = static_cast<int64_t>(opened.header.content_length) - opened.payload_offset;
+        const int64_t in_section = opened.section.size - opened.payload_offset;
+        if (result.held > in_section) result.held = in_section;
+        stored.bytes = in_place;
+        stored.length = s.payload_length;
+    } else {
+        result = join_stored(opened, directory, parts, stored.joined);
+        result.stored_length = stored.joined.length();
+        if (result.status != PayloadStatus::Ok) return result;
+        stored.bytes = stored.joined.bytes();
+        stored.length = stored.joined.length();
+    }
+    result.stored_length = static_cast<int32_t>(stored.length);
+    result.stored_checksum = archive_checksum(stored.bytes, stored.length);
     if (result.stored_checksum != s.payload_checksum) return corrupt(result, kPayloadChecksum);
     parts.checked();
-    const bool in_payload = stored == payload.bytes();
-    if (!(s.flags & kFlagPacked)) {
-        if (!in_payload) payload.assign(reinterpret_cast<const char*>(stored), stored_length);
+    return result;
+}
+
+PayloadResult gather_payload(const OpenedArchive& opened, const String& directory,
+                             PayloadParts& parts, String& payload) {
+    payload.clear();
+    StoredPayload stored;
+    PayloadResult result = gather_stored_payload(opened, directory, parts, stored);
+    if (result.status != PayloadStatus::Ok) return result;
+    if (!stored.packed) {
+        if (stored.bytes == stored.joined.bytes()) payload = std::move(stored.joined);
+        else payload.assign(reinterpret_cast<const char*>(stored.bytes), static_cast<int32_t>(stored.length));
         return result;
     }
     parts.decoding();
     // Decoded straight from where the bytes lie: a payload held whole by the
     // section is never copied first.
-    char* unpacked = reinterpret_cast<char*>(const_cast<uint8_t*>(stored));
-    int32_t unpacked_length = stored_length;
+    char* unpacked = reinterpret_cast<char*>(const_cast<uint8_t*>(stored.bytes));
+    int32_t unpacked_length = static_cast<int32_t>(stored.length);
     // Not a packed stream, or one that fails to decode.
     if (!decompress_buffer(&unpacked, &unpacked_length)) return corrupt(result, kPayloadDecode);
     payload.adopt(unpacked, unpacked_length, unpacked_length + 1);
     parts.decoded();
     return result;
-}
-
-}  // namespace
-
-PayloadResult gather_payload(const OpenedArchive& opened, const String& directory,
-                             PayloadParts& parts, String& payload) {
-    payload.clear();
-    if (const uint8_t* stored = stored_in_place(opened)) {
-        PayloadResult result;
-        result.held = static_cast<int64_t>(opened.header.content_length) - opened.payload_offset;
-        const int64_t in_section = opened.section.size - opened.payload_offset;
-        if (result.held > in_section) result.held = in_section;
-        return check_and_decode(opened, stored, opened.read.settings.payload_length, parts, result,
-                                payload);
-    }
-    PayloadResult result = join_stored(opened, directory, parts, payload);
-    result.stored_length = payload.length();
-    if (result.status != PayloadStatus::Ok) return result;
-    return check_and_decode(opened, payload.bytes(), payload.length(), parts, result, payload);
 }
 
 }  // namespace crw::archive

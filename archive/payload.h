@@ -48,6 +48,20 @@ struct PayloadResult {
     int32_t stored_length = 0;
 };
 
+// The payload as stored: where the first file's section holds it whole, the
+// bytes in the section; otherwise the bytes joined from the parts.
+struct StoredPayload {
+    const uint8_t* bytes = nullptr;
+    int64_t length = 0;
+    bool packed = false;  // a packed stream (flag 0x20)
+    String joined;        // holds the bytes when they were joined from parts
+};
+
+// Gathers the stored payload of an opened archive as gather_payload does and
+// checks its joined length (53) and checksum (55), without decoding it.
+PayloadResult gather_stored_payload(const OpenedArchive& opened, const String& directory,
+                                    PayloadParts& parts, StoredPayload& stored);
+
 // Gathers the payload of an opened archive: the bytes the first file holds
 // (content length - 24 - settings length), then parts named "%s%d.CRX" from
 // the spanned-file prefix and numbers from 2 in `directory` (ending in a

@@ -39,6 +39,12 @@ REG
 echo "building our archive (style 3) and the peer installers..."
 "$kratc" --quiet --stub-dir "$bin" --source-dir "$files" --output "$work/ours.exe" \
   "$work/bench.reg" >"$work/kratc.log" || { cat "$work/kratc.log"; exit 1; }
+# The same product with one small file: what an installation costs before
+# and after its payload (process start, windows, exit).
+mkdir -p "$work/small"
+echo "one small file" >"$work/small/small.txt"
+"$kratc" --quiet --stub-dir "$bin" --source-dir "$work/small" --output "$work/small.exe" \
+  "$work/bench.reg" >"$work/kratc.log" || { cat "$work/kratc.log"; exit 1; }
 peers=()
 if command -v makensis >/dev/null; then
   for compressor in zlib lzma; do
@@ -89,16 +95,18 @@ drive_c=$WINEPREFIX/drive_c
 "$wine" "$bin/tree_copy.exe" 'Z:\nonexistent' 'C:\warm' >/dev/null 2>&1 || true
 rm -rf "$drive_c/warm"
 
-# True when every corpus file is in $1 with the same bytes.
+# True when every file of $2 (default: the corpus) is in $1 with the same bytes.
 installed_whole() {
-  local target=$1 name
+  local target=$1 source=${2:-$files} name
   while IFS= read -r -d '' name; do
-    cmp -s "$files/$name" "$target/$name" || { echo "  differs or missing: $name" >&2; return 1; }
-  done < <(cd "$files" && find . -type f -printf '%P\0')
+    cmp -s "$source/$name" "$target/$name" || { echo "  differs or missing: $name" >&2; return 1; }
+  done < <(cd "$source" && find . -type f -printf '%P\0')
 }
 
 # label, target folder (under C:\), command...: best time of $runs runs in ms.
+# $expected names the folder whose files the target must hold (the corpus).
 best_ms=""
+expected=$files
 measure() {
   local label=$1 folder=$2
   shift 2
@@ -113,7 +121,7 @@ measure() {
     if [ $status -ne 0 ]; then
       echo "$label: exit code $status" >&2; cat "$work/run.err" >&2; return 1
     fi
-    installed_whole "$drive_c/$folder" || { echo "$label: installation incomplete" >&2; return 1; }
+    installed_whole "$drive_c/$folder" "$expected" || { echo "$label: installation incomplete" >&2; return 1; }
     local ms=$(( (end - start) / 1000000 ))
     if [ -z "$best_ms" ] || [ "$ms" -lt "$best_ms" ]; then best_ms=$ms; fi
   done
@@ -131,6 +139,11 @@ measure ours Ours "$wine" "$work/ours.exe" /a '/d:C:\Ours' /e
 ours_ms=$best_ms
 printf '%-26s %8d ms %10s %12s\n' "ours style 3 (/a)" "$ours_ms" "$(rate "$ours_ms")" \
   "$(stat -c %s "$work/ours.exe")"
+
+expected=$work/small
+measure small Small "$wine" "$work/small.exe" /a '/d:C:\Small' /e
+expected=$files
+printf '%-26s %8d ms %10s %12s\n' "ours, one small file (/a)" "$best_ms" "-" "$(stat -c %s "$work/small.exe")"
 
 measure copy Copy "$wine" "$bin/tree_copy.exe" 'Z:'"${files//\//\\}" 'C:\Copy'
 copy_ms=$best_ms

@@ -3,14 +3,17 @@
 // (never a fatal error, whatever length it declares), a stream that the
 // validator accepts must unpack to exactly the length in its header, and the
 // decoder must refuse what the plain decoder of the tests refuses and
-// otherwise produce the same bytes.
+// otherwise produce the same bytes; the piecewise decoder accepts exactly
+// what the validator accepts and then gives the same bytes as the decoder.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "codec/decoder.h"
 #include "codec/encoder_stream_check.h"
+#include "codec/stream_decoder.h"
 #include "core/fatal.h"
 #include "core/memory.h"
 #include "tests/support/plain_decoder.h"
@@ -30,8 +33,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> stream(data, data + size);
     char* bytes = reinterpret_cast<char*>(stream.data());
     int32_t length = static_cast<int32_t>(size);
+    // The piecewise decoder, in pieces of a size taken from the input.
+    std::string pieces;
+    bool pieces_ok = true;
+    bool pieces_compared = true;
+    {
+        crw::StreamDecoder decoder(stream.data(), static_cast<int64_t>(stream.size()));
+        const int64_t want = 1 + (size > 8 ? data[size - 1] * 97 : 0);
+        for (;;) {
+            if (!decoder.fill(want)) {
+                pieces_ok = false;
+                break;
+            }
+            if (decoder.available() == 0) {
+                if (!decoder.finished()) std::abort();  // an end that is not whole
+                break;
+            }
+            if (pieces.size() + decoder.available() > kComparedOutput) {
+                pieces_compared = false;
+                break;
+            }
+            pieces.append(reinterpret_cast<const char*>(decoder.data()), static_cast<size_t>(decoder.available()));
+            decoder.consume(decoder.available());
+        }
+    }
+    // Accepted exactly when the validator accepts.
+    if (pieces_compared && pieces_ok != check.ok()) std::abort();
     try {
         if (crw::decompress_buffer(&bytes, &length)) {
+            if (pieces_ok && pieces_compared &&
+                (pieces.size() != static_cast<size_t>(length) ||
+                 (length > 0 && std::memcmp(pieces.data(), bytes, pieces.size()) != 0)))
+                std::abort();  // the piecewise decoder gave other bytes
             if (check.ok() && length != check.declared) std::abort();
             if (expected && (expected->size() != static_cast<size_t>(length) ||
                              (length > 0 && std::memcmp(expected->data(), bytes, expected->size()) != 0)))

@@ -5,6 +5,7 @@
 
 #include "archive/archive_format.h"
 #include "archive/file_records.h"
+#include "archive/payload_stream.h"
 #include "core/file_system.h"
 #include "core/paths.h"
 #include "stub/file_loop_rules.h"
@@ -126,7 +127,70 @@ bool add_font(LoopContext& loop, const FileRecordView& record, const String& tar
     return true;
 }
 
-void install_record(LoopContext& loop, const FileRecordView& record) {
+// A second stream over the payload, for reading a file's data again; made
+// when first needed and kept for the later files.
+class RereadStream {
+public:
+    explicit RereadStream(const archive::StoredPayload& stored) : stored_(stored) {}
+    ~RereadStream() { delete stream_; }
+    RereadStream(const RereadStream&) = delete;
+    RereadStream& operator=(const RereadStream&) = delete;
+
+    // The stream at `offset` of the decoded payload.
+    PayloadStream& at(int64_t offset) {
+        if (!stream_) stream_ = new PayloadStream(stored_.bytes, stored_.length, stored_.packed);
+        if (stream_->position() > offset) stream_->restart();
+        if (!stream_->skip_to(offset)) report_corrupt(kPayloadDecode);
+        return *stream_;
+    }
+
+private:
+    const archive::StoredPayload& stored_;
+    PayloadStream* stream_ = nullptr;
+};
+
+// A record's data read from the decoded payload in pieces. Pieces come from
+// the loop's stream; the last one is stepped over only when the next is
+// asked for, so a file that fits in one piece is read again for free. A
+// larger file read again (a retried or verified write) comes from the
+// second stream.
+class PayloadBytes : public FileBytes {
+public:
+    PayloadBytes(PayloadStream& stream, RereadStream& reread, const FileRecordView& record)
+        : main_(stream), reread_(reread), offset_(record.data_offset), length_(record.length) {}
+
+    int64_t length() const override { return length_; }
+
+    void rewind() override {
+        if (again_ || main_.position() > offset_) again_ = &reread_.at(offset_);
+        given_ = 0;
+        last_ = 0;
+    }
+
+    int64_t next(const uint8_t*& piece) override {
+        PayloadStream& stream = again_ ? *again_ : main_;
+        stream.consume(last_);
+        last_ = 0;
+        const int64_t left = length_ - given_;
+        if (left <= 0) return 0;
+        if (!stream.fill(left < PayloadStream::kMaxWant ? left : PayloadStream::kMaxWant)) return 0;
+        last_ = left < stream.available() ? left : stream.available();
+        piece = stream.data();
+        given_ += last_;
+        return last_;
+    }
+
+private:
+    PayloadStream& main_;
+    RereadStream& reread_;
+    PayloadStream* again_ = nullptr;  // the second stream, once read again
+    int64_t offset_;
+    int64_t length_;
+    int64_t given_ = 0;
+    int64_t last_ = 0;  // the piece handed out and not yet stepped over
+};
+
+void install_record(LoopContext& loop, const FileRecordView& record, FileBytes& data) {
     StubState& state = stub_state();
     bool in_install_dir = false;
     String target = target_path(loop, record, in_install_dir);
@@ -181,8 +245,7 @@ void install_record(LoopContext& loop, const FileRecordView& record) {
     if (normal_kind && !leave && !(state.flags & kFlagExpunge))
         add_uninstall_entry(target, false);
 
-    if (!write_installed_file(target, reinterpret_cast<const char*>(record.data), record.length,
-                              record.date, state.problems))
+    if (!write_installed_file(target, data, record.date, state.problems))
         return;
     if (record.type == kTypeFont && !add_font(loop, record, target)) return;
     if (!replace_target.empty()) schedule_replacement(loop, target, replace_target);
@@ -193,7 +256,8 @@ void install_record(LoopContext& loop, const FileRecordView& record) {
 
 void install_payload() {
     StubState& state = stub_state();
-    const String payload = gather_payload();
+    CheckedPayload payload;
+    gather_payload(payload);
 
     LoopContext loop;
     loop.nt = is_windows_nt();
@@ -204,14 +268,18 @@ void install_payload() {
     if (!state.uninstall_subdir.empty()) create_folder(state.uninstall_dir);
     clear_uninstall_list();
 
-    const int32_t count = state.data_lengths.size();
-    FileRecordReader reader(payload.bytes(), payload.length(), state.data_lengths,
-                            (state.flags & kFlagUseChecksums) != 0);
-    FileRecordView record;
+    // The payload is decoded a second time, now for writing; every record
+    // was checked in the first pass.
+    const archive::StoredPayload& stored = payload.stored;
+    PayloadStream& stream = *payload.stream;
+    RereadStream reread(stored);
+    const int32_t count = payload.records.size();
     for (int32_t i = 0; i < count; ++i) {
         set_progress(static_cast<int>(45 + int64_t{40} * i / count));
-        if (const int code = reader.next(record)) report_corrupt(code);
-        install_record(loop, record);
+        const FileRecordView& record = payload.records[i];
+        if (!stream.skip_to(record.data_offset)) report_corrupt(kPayloadDecode);
+        PayloadBytes data(stream, reread, record);
+        install_record(loop, record, data);
     }
     if (loop.fonts_changed) {
         DWORD_PTR ignored = 0;

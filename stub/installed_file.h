@@ -5,6 +5,22 @@
 
 namespace crw::stub {
 
+// The bytes of one file, handed out in pieces and readable again from the
+// start (a write is tried up to three times and may be read back).
+class FileBytes {
+public:
+    virtual ~FileBytes() = default;
+    virtual int64_t length() const = 0;
+    // Back to the first byte.
+    virtual void rewind() = 0;
+    // The next piece and its size; 0 at the end, or when the bytes cannot
+    // be produced.
+    virtual int64_t next(const uint8_t*& piece) = 0;
+};
+
+// Writes the bytes of `data` to `path` as write_installed_file below does.
+bool write_installed_file(const String& path, FileBytes& data, const archive::DateTimeRecord& date,
+                          String& problems);
 // Writes `length` bytes of `data` to `path` with up to three attempts, the
 // read-back check of VerifyFiles, the read-only handling of OverwriteRO and,
 // for a valid `date`, that last-write time. Failures add an "Install error"

@@ -26,45 +26,78 @@ constexpr int32_t kWritePiece = 1 << 20;
 // A `time` is given to the file through the same handle after the last
 // write: nothing written through it is left to change that time afterwards,
 // so no flush and no second opening of the file is needed.
-bool write_all(const String& path, const char* data, int32_t length, const FILETIME* time) {
+bool write_all(const String& path, FileBytes& data, const FILETIME* time) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
+    data.rewind();
     bool ok = true;
-    int32_t done = 0;
-    while (ok && done < length) {
-        const int32_t piece = length - done < kWritePiece ? length - done : kWritePiece;
-        DWORD written = 0;
-        ok = WriteFile(file, data + done, static_cast<DWORD>(piece), &written, nullptr) &&
-             written > 0;
-        done += static_cast<int32_t>(written);
+    int64_t done = 0;
+    while (ok && done < data.length()) {
+        const uint8_t* piece = nullptr;
+        int64_t left = data.next(piece);
+        ok = left > 0;
+        while (ok && left > 0) {
+            const int64_t part = left < kWritePiece ? left : kWritePiece;
+            DWORD written = 0;
+            ok = WriteFile(file, piece, static_cast<DWORD>(part), &written, nullptr) && written > 0;
+            piece += written;
+            left -= written;
+            done += written;
+        }
     }
     if (ok && time) SetFileTime(file, nullptr, nullptr, time);
     return CloseHandle(file) && ok;
 }
 
-// True when `path` holds exactly the `length` bytes of `data`, read back in
-// blocks of 4096 bytes.
-bool reads_back_equal(const String& path, const char* data, int32_t length) {
+// True when `path` holds exactly the bytes of `data`, read back in blocks
+// of 4096 bytes.
+bool reads_back_equal(const String& path, FileBytes& data) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size{};
-    bool same = GetFileSizeEx(file, &size) && size.QuadPart == length;
+    bool same = GetFileSizeEx(file, &size) && size.QuadPart == data.length();
     char block[kVerifyBlock];
-    int32_t offset = 0;
-    while (same && offset < length) {
-        const DWORD want = static_cast<DWORD>(length - offset) < kVerifyBlock
-                               ? static_cast<DWORD>(length - offset)
-                               : kVerifyBlock;
-        DWORD got = 0;
-        same = ReadFile(file, block, want, &got, nullptr) && got == want &&
-               memcmp(block, data + offset, want) == 0;
-        offset += static_cast<int32_t>(want);
+    data.rewind();
+    int64_t offset = 0;
+    while (same && offset < data.length()) {
+        const uint8_t* piece = nullptr;
+        int64_t left = data.next(piece);
+        same = left > 0;
+        while (same && left > 0) {
+            const DWORD want = left < kVerifyBlock ? static_cast<DWORD>(left) : kVerifyBlock;
+            DWORD got = 0;
+            same = ReadFile(file, block, want, &got, nullptr) && got == want &&
+                   memcmp(block, piece, want) == 0;
+            piece += want;
+            left -= want;
+            offset += want;
+        }
     }
     CloseHandle(file);
     return same;
 }
+
+// Bytes held whole in memory.
+class MemoryBytes : public FileBytes {
+public:
+    MemoryBytes(const char* data, int32_t length)
+        : data_(reinterpret_cast<const uint8_t*>(data)), length_(length) {}
+    int64_t length() const override { return length_; }
+    void rewind() override { given_ = false; }
+    int64_t next(const uint8_t*& piece) override {
+        if (given_ || length_ <= 0) return 0;
+        given_ = true;
+        piece = data_;
+        return length_;
+    }
+
+private:
+    const uint8_t* data_;
+    int32_t length_;
+    bool given_ = false;
+};
 
 // The record's local date as a file time in universal time; false for a
 // record without a date (month 0) or with fields the system refuses.
@@ -104,6 +137,13 @@ void add_install_error(String& problems, const String& path) {
 bool write_installed_file(const String& path, const char* data, int32_t length,
                           const archive::DateTimeRecord& date, String& problems) {
     if (length < 0) report_corrupt(archive::kNegativeFileLength);
+    MemoryBytes bytes(data, length);
+    return write_installed_file(path, bytes, date, problems);
+}
+
+bool write_installed_file(const String& path, FileBytes& data, const archive::DateTimeRecord& date,
+                          String& problems) {
+    if (data.length() < 0) report_corrupt(archive::kNegativeFileLength);
     const uint32_t flags = stub_state().flags;
     const bool verify = (flags & archive::kFlagVerifyFiles) != 0;
     FILETIME time;
@@ -111,8 +151,8 @@ bool write_installed_file(const String& path, const char* data, int32_t length,
     for (int attempt = 1;; ++attempt) {
         // Without verification the date goes on with the data; a verified
         // file gets it only once it has read back equal.
-        if (write_all(path, data, length, dated && !verify ? &time : nullptr)) {
-            if (!verify || reads_back_equal(path, data, length)) break;
+        if (write_all(path, data, dated && !verify ? &time : nullptr)) {
+            if (!verify || reads_back_equal(path, data)) break;
         } else if (attempt == 1 && (flags & archive::kFlagOverwriteReadOnly)) {
             const DWORD attributes = GetFileAttributesA(path.c_str());
             // No attribute left is written as "normal": 0 is not a valid value.

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "archive/payload.h"
+#include "archive/payload_stream.h"
 #include "stub/progress.h"
 #include "stub/safe_format.h"
 #include "stub/stub_messages.h"
@@ -84,14 +85,31 @@ private:
     }
 };
 
+// Reads every record once, front to back, decoding a packed payload in
+// pieces; the first damage ends the process.
+void check_records(CheckedPayload& payload) {
+    const StubState& state = stub_state();
+    const archive::StoredPayload& stored = payload.stored;
+    payload.stream = new archive::PayloadStream(stored.bytes, stored.length, stored.packed);
+    archive::PayloadStream& stream = *payload.stream;
+    archive::StreamRecordReader reader(stream, state.data_lengths,
+                                       (state.flags & archive::kFlagUseChecksums) != 0);
+    archive::FileRecordView record;
+    while (!reader.done()) {
+        if (const int code = reader.next(record)) report_corrupt(code);
+        payload.records.add(record);
+    }
+    if (!stream.drain()) report_corrupt(archive::kPayloadDecode);
+    stream.restart();
+}
+
 }  // namespace
 
-String gather_payload() {
+void gather_payload(CheckedPayload& payload) {
     StubState& state = stub_state();
     DiskParts parts;
-    String payload;
     const archive::PayloadResult result =
-        archive::gather_payload(state.archive, own_directory(), parts, payload);
+        archive::gather_stored_payload(state.archive, own_directory(), parts, payload.stored);
     switch (result.status) {
         case archive::PayloadStatus::Ok: break;
         case archive::PayloadStatus::Corrupt: report_corrupt(result.code);
@@ -101,8 +119,10 @@ String gather_payload() {
             // Defensive: the disk is asked for until the part opens.
             report_corrupt(archive::kPartUnreadable);
     }
+    if (payload.stored.packed) parts.decoding();
+    check_records(payload);
+    if (payload.stored.packed) parts.decoded();
     state.status_tick = GetTickCount();
-    return payload;
 }
 
 }  // namespace crw::stub

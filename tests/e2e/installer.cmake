@@ -4,7 +4,7 @@
 # product and directories).
 add_executable(installer_e2e installer_e2e.cpp installer_files_e2e.cpp installer_e2e_support.cpp
   installer_e2e_font.cpp installer_e2e_dialogs.cpp)
-target_link_libraries(installer_e2e PRIVATE crw_test_archives crw_uidriver crw_strings
+target_link_libraries(installer_e2e PRIVATE crw_test_archives crw_uidriver crw_strings crw_encoder
   ${CRW_GTEST_LIBS})
 target_link_options(installer_e2e PRIVATE -static)
 add_dependencies(installer_e2e CRX-P CRX-U)
@@ -12,7 +12,8 @@ foreach(group InstallerFlow.Interactive* InstallerFlow.Automatic* InstallerFlow.
         InstallerFlow.Master* InstallerFlow.Background*
         InstallerDialogs.Escape* InstallerDialogs.FolderBrowser* InstallerDialogs.TooLittleDiskSpace*
         InstallerFiles.InstallModes* InstallerFiles.Fonts* InstallerFiles.TargetInUse*
-        InstallerFiles.Damaged* InstallerFiles.ExitStatus* InstallerFiles.Spanned*)
+        InstallerFiles.Damaged* InstallerFiles.ExitStatus* InstallerFiles.Spanned*
+        InstallerFiles.PackedPayloads*)
   string(REGEX REPLACE "[^A-Za-z0-9]+" "_" test_name "installer_e2e_${group}")
   add_test(NAME ${test_name} COMMAND installer_e2e --gtest_filter=${group})
   set_tests_properties(${test_name} PROPERTIES LABELS e2e TIMEOUT 600

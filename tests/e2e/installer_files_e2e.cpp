@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "archive/archive_format.h"
+#include "codec/encoder.h"
 #include "core/byte_cursor.h"
 #include "strings/string_numbers.h"
 #include "tests/e2e/installer_e2e_font.h"
@@ -437,6 +438,80 @@ TEST(InstallerFiles, DamagedPayloadsGiveTheirCode) {
         EXPECT_EQ(seen.dialogs[0].joined_text(), corrupt_text(c.code)) << product;
         EXPECT_EQ(seen.exit_code, 4u) << product;
     }
+}
+
+// Bytes that pack well but not to nothing: words with a random byte now and
+// then.
+std::string packable_bytes(size_t size, unsigned seed) {
+    std::string bytes;
+    bytes.reserve(size);
+    unsigned state = seed;
+    const char* words[] = {"cratewright ", "payload ", "piece ", "window ", "\r\n"};
+    while (bytes.size() < size) {
+        state = state * 1103515245u + 12345u;
+        bytes += words[(state >> 16) % 5];
+        if ((state >> 8) % 7 == 0) bytes += static_cast<char>(state >> 24);
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
+// The recipe's payload is packed (flag 0x20) with its length and checksum
+// taken from the packed bytes; `damage` then changes the packed stream.
+void pack_payload(ArchiveRecipe& recipe, std::function<void(String&)> damage = nullptr) {
+    auto stored = std::make_shared<String>();
+    recipe.damage_payload = [stored, damage](String& payload) {
+        ASSERT_TRUE(compress_string(payload));
+        if (damage) damage(payload);
+        *stored = payload;
+    };
+    recipe.damage_settings = [stored](ArchiveSettings& s) {
+        s.flags |= kFlagPacked;
+        s.payload_length = stored->length();
+        s.payload_checksum = stored->checksum();
+    };
+}
+
+TEST(InstallerFiles, PackedPayloadsAreWrittenPieceByPiece) {
+    // Files longer than the pieces the stub decodes at a time, verified
+    // (read back, so read again from the payload) between small ones.
+    const std::string big = packable_bytes((9u << 20) + 123, 1);
+    const std::string second = packable_bytes((5u << 20) + 7, 2);
+    const std::string product = "CrwPackedPieces";
+    const std::string dir = install_root(product);
+    ArchiveRecipe recipe;
+    recipe.settings = installer_settings(product);
+    recipe.settings.flags |= kFlagVerifyFiles;
+    recipe.files = {file_record("first.txt", "small first"),
+                    file_record("big.bin", big),
+                    file_record("sub\\second.bin", second),
+                    file_record("last.txt", "small last")};
+    pack_payload(recipe);
+    const std::string exe = exe_for(product);
+    ASSERT_TRUE(write_installer(exe, recipe));
+    Seen seen = run_installer(exe, "/a /e", {});
+    ASSERT_TRUE(seen.exited);
+    EXPECT_TRUE(seen.dialogs.empty()) << captions(seen);
+    EXPECT_EQ(seen.exit_code, 0u);
+    EXPECT_EQ(content(dir + "\\first.txt"), "small first");
+    EXPECT_TRUE(content(dir + "\\big.bin") == big);
+    EXPECT_TRUE(content(dir + "\\sub\\second.bin") == second);
+    EXPECT_EQ(content(dir + "\\last.txt"), "small last");
+
+    // A packed stream cut at its end (its checksum taken again, so only the
+    // decoding fails) is found before the first file is written.
+    const std::string damaged = "CrwPackedCut";
+    ArchiveRecipe cut;
+    cut.settings = installer_settings(damaged);
+    cut.files = recipe.files;
+    pack_payload(cut, [](String& packed) { packed.set_length(packed.length() - 1); });
+    const std::string damaged_exe = exe_for(damaged);
+    ASSERT_TRUE(write_installer(damaged_exe, cut));
+    Seen refused = run_installer(damaged_exe, "/a /e", {press("OK")});
+    ASSERT_TRUE(refused.exited);
+    ASSERT_EQ(refused.dialogs.size(), 1u) << captions(refused);
+    EXPECT_NE(refused.dialogs[0].joined_text().find("60"), std::string::npos) << refused.dialogs[0].joined_text();
+    EXPECT_FALSE(path_exists(install_root(damaged) + "\\first.txt"));
 }
 
 TEST(InstallerFiles, ExitStatusSwitch) {

@@ -1,0 +1,60 @@
+#include "archive/payload_stream.h"
+
+namespace crw::archive {
+
+PayloadStream::PayloadStream(const uint8_t* stored, int64_t length, bool packed)
+    : packed_(packed), decoder_(packed ? stored : nullptr, packed ? length : 0) {
+    if (!packed && stored && length > 0) {
+        plain_ = stored;
+        plain_length_ = length;
+    }
+}
+
+void PayloadStream::restart() {
+    if (packed_) decoder_.restart();
+    plain_position_ = 0;
+}
+
+bool PayloadStream::fill(int64_t want) {
+    return packed_ ? decoder_.fill(want) : true;
+}
+
+const uint8_t* PayloadStream::data() const {
+    return packed_ ? decoder_.data() : plain_ + plain_position_;
+}
+
+int64_t PayloadStream::available() const {
+    return packed_ ? decoder_.available() : plain_length_ - plain_position_;
+}
+
+void PayloadStream::consume(int64_t count) {
+    if (packed_) {
+        decoder_.consume(count);
+    } else if (count > 0) {
+        plain_position_ += count < available() ? count : available();
+    }
+}
+
+int64_t PayloadStream::position() const {
+    return packed_ ? decoder_.position() : plain_position_;
+}
+
+bool PayloadStream::skip_to(int64_t offset) {
+    while (position() < offset) {
+        const int64_t left = offset - position();
+        if (!fill(left < kMaxWant ? left : kMaxWant) || available() == 0) return false;
+        consume(left < available() ? left : available());
+    }
+    return position() == offset;
+}
+
+bool PayloadStream::drain() {
+    if (!packed_) return true;
+    for (;;) {
+        if (!decoder_.fill(kMaxWant)) return false;
+        if (decoder_.available() == 0) return decoder_.finished();
+        decoder_.consume(decoder_.available());
+    }
+}
+
+}  // namespace crw::archive

@@ -1,0 +1,48 @@
+// The decoded payload read front to back in pieces: a packed payload through
+// the bounded stream decoder, a plain one straight from its stored bytes.
+// Nothing holds the whole decoded payload.
+#pragma once
+#include <cstdint>
+
+#include "codec/stream_decoder.h"
+
+namespace crw::archive {
+
+class PayloadStream {
+public:
+    // The most bytes one fill() makes available at once.
+    static constexpr int64_t kMaxWant = StreamDecoder::kMaxWant;
+
+    // `stored` (the payload as stored, `length` bytes) stays the caller's
+    // and must outlive the stream; `packed` says whether it is a packed
+    // stream (flag 0x20).
+    PayloadStream(const uint8_t* stored, int64_t length, bool packed);
+
+    // Back to the payload's first byte, keeping the decoder's buffer.
+    void restart();
+
+    // At least min(want, what is left) bytes available at data(); `want`
+    // at most kMaxWant. False when a packed payload is damaged (not a
+    // packed stream, a bad token, a length that differs from its header).
+    bool fill(int64_t want);
+    const uint8_t* data() const;
+    int64_t available() const;
+    void consume(int64_t count);
+    // Offset in the decoded payload of data().
+    int64_t position() const;
+    // Steps forward to `offset` of the decoded payload; false on damage or
+    // when the payload ends before it.
+    bool skip_to(int64_t offset);
+    // Reads to the end: true when the whole payload is intact (a packed one
+    // produced exactly its declared length).
+    bool drain();
+
+private:
+    bool packed_;
+    StreamDecoder decoder_;
+    const uint8_t* plain_ = nullptr;  // an unpacked payload's stored bytes
+    int64_t plain_length_ = 0;
+    int64_t plain_position_ = 0;
+};
+
+}  // namespace crw::archive

@@ -1,0 +1,235 @@
+#include "codec/stream_decoder.h"
+
+#include <cstring>
+
+#include "codec/decoder.h"
+#include "codec/packed_stream.h"
+#include "core/byte_cursor.h"
+#include "core/memory.h"
+
+namespace crw {
+namespace {
+
+using namespace packed;
+
+// The fast path moves short tokens in 16-byte pieces that may run up to
+// kSlack bytes past the token's end; later tokens overwrite those bytes.
+constexpr int64_t kPiece = 16;
+constexpr int64_t kShortToken = 64;
+constexpr int64_t kRunFill = kShortToken + kPiece;
+constexpr int64_t kSlack = kRunFill;
+// A control byte and a short literal's four pieces of stream: room that lets
+// the fast path read without checking the stream's end.
+constexpr int64_t kFastInput = 1 + kShortToken;
+// The most bytes one token produces (an escaped copy).
+constexpr int64_t kMaxToken = kMaxCopy + 1;
+// Room for decoding between two slides of the kept bytes to the front.
+constexpr int64_t kRoom = StreamDecoder::kMaxWant;
+
+inline void move_pieces(uint8_t* to, const uint8_t* from, int64_t count) {
+    std::memcpy(to, from, kPiece);
+    if (count > kPiece) {
+        std::memcpy(to + kPiece, from + kPiece, kPiece);
+        std::memcpy(to + 2 * kPiece, from + 2 * kPiece, kPiece);
+        std::memcpy(to + 3 * kPiece, from + 3 * kPiece, kPiece);
+    }
+}
+
+// Any length in 16-byte pieces, writing and reading up to 15 bytes past
+// the end: calls into the platform's memcpy cost more than the move itself
+// for the lengths of most tokens. The source must end at least one piece
+// before the destination starts, or lie in another buffer.
+inline void move_long(uint8_t* to, const uint8_t* from, int64_t count) {
+    for (int64_t i = 0; i < count; i += kPiece) std::memcpy(to + i, from + i, kPiece);
+}
+
+// A copy of `count` bytes from `distance` back (count <= distance), writing
+// up to kPiece - 1 bytes past its end.
+inline void copy_match(uint8_t* op, int64_t distance, int64_t count) {
+    const uint8_t* from = op - distance;
+    if (distance >= kPiece) {
+        move_long(op, from, count);
+    } else if (distance >= 8) {
+        std::memcpy(op, from, 8);
+        std::memcpy(op + 8, from + 8, 8);
+    } else {
+        std::memcpy(op, from, 4);
+        std::memcpy(op + 4, from + 4, 4);
+    }
+}
+
+}  // namespace
+
+StreamDecoder::StreamDecoder(const uint8_t* stream, int64_t length) {
+    if (!is_packed_stream(stream, length) || length < kHeaderSize) return;
+    header_ok_ = true;
+    declared_ = static_cast<int32_t>(load_u32(stream + 4));
+    stream_ = stream;
+    ip_ = stream + kHeaderSize;
+    iend_ = stream + length;
+    // No copy reaches farther back than the largest distance or than the
+    // declared output; a stream that declares less than it produces fails.
+    history_ = declared_ < kMaxDistance ? declared_ : kMaxDistance;
+    if (history_ < 0) history_ = 0;
+    // Enough for the whole output when it is short; otherwise the history,
+    // the room for decoding and one token, which slides as the output grows.
+    const int64_t held = declared_ <= history_ + kRoom ? (declared_ > 0 ? declared_ : 0) : history_ + kRoom;
+    const int64_t capacity = held + kMaxToken + kSlack;
+    base_ = static_cast<uint8_t*>(checked_malloc(static_cast<size_t>(capacity)));
+    end_ = base_ + capacity;
+    op_ = base_;
+    read_ = base_;
+}
+
+StreamDecoder::~StreamDecoder() { checked_free(base_); }
+
+void StreamDecoder::restart() {
+    if (!header_ok_) return;
+    ip_ = stream_ + kHeaderSize;
+    op_ = base_;
+    read_ = base_;
+    dropped_ = 0;
+    damaged_ = false;
+}
+
+void StreamDecoder::consume(int64_t count) {
+    if (count > available()) count = available();
+    if (count > 0) read_ += count;
+}
+
+// Moves the bytes still needed (the unread ones and the history behind the
+// output) to the front of the buffer.
+void StreamDecoder::slide() {
+    const int64_t behind_output = (op_ - base_) - history_;
+    const int64_t unread = read_ - base_;
+    const int64_t shift = behind_output < unread ? behind_output : unread;
+    if (shift <= 0) return;
+    std::memmove(base_, base_ + shift, static_cast<size_t>((op_ - base_) - shift));
+    op_ -= shift;
+    read_ -= shift;
+    dropped_ += shift;
+}
+
+bool StreamDecoder::fill(int64_t want) {
+    if (!header_ok_ || damaged_) return false;
+    if (want > kMaxWant) want = kMaxWant;
+    while (available() < want && ip_ < iend_) {
+        const int64_t more = want - available();
+        if (end_ - op_ < more + kMaxToken + kSlack) slide();
+        const uint8_t* target = end_ - op_ < more ? end_ : op_ + more;
+        if (!decode_until(target)) {
+            damaged_ = true;
+            return false;
+        }
+    }
+    if (ip_ == iend_ && produced() != declared_) {
+        damaged_ = true;
+        return false;
+    }
+    return true;
+}
+
+// Decodes tokens until the output reaches `target` or the stream ends. The
+// caller leaves room for one more token behind `target`, or the declared
+// output fits the buffer whole.
+bool StreamDecoder::decode_until(const uint8_t* target) {
+    const uint8_t* ip = ip_;
+    const uint8_t* const ip_fast = iend_ - ip > kFastInput ? iend_ - kFastInput : ip;
+    uint8_t* op = op_;
+    uint8_t* const base = base_;
+    // Output offset (from base) where the declared output ends.
+    const int64_t out_end = declared_ - dropped_;
+    bool ok = true;
+
+    while (op < target) {
+        // Fast path: away from the stream's end, short tokens read without
+        // checking it; every token checks the output's bounds.
+        while (ip < ip_fast && op < target) {
+            const uint32_t control = *ip++;
+            if (control >= kKindCopy) {
+                uint32_t length_field = control & kCopyLengthMask;
+                if (length_field == 0) {
+                    length_field = load_u16(ip);
+                    ip += 2;
+                }
+                const uint32_t wide = (control & kCopyWide) ? 1 : 0;
+                const int64_t distance = (load_u32(ip) & ((0x10000u << (8 * wide)) - 1)) + kDistanceBias;
+                ip += 2 + wide;
+                const int64_t count = length_field + kCopyBias;
+                if (distance > op - base || count > distance || count > out_end - (op - base)) {
+                    ok = false;
+                    break;
+                }
+                if (count <= kShortToken && distance >= kPiece) move_pieces(op, op - distance, count);
+                else copy_match(op, distance, count);
+                op += count;
+            } else if (control < kKindShortLiteral) {
+                const int64_t count = control + kRunBias;
+                if (count > out_end - (op - base)) {
+                    ok = false;
+                    break;
+                }
+                std::memset(op, *ip++, kRunFill);
+                op += count;
+            } else if (control < kKindLongLiteral) {
+                const int64_t count = control & kValueMask;
+                if (count > out_end - (op - base)) {
+                    ok = false;
+                    break;
+                }
+                move_pieces(op, ip, count);
+                op += count;
+                ip += count;
+            } else {
+                --ip;  // a long literal takes the exact path
+                break;
+            }
+        }
+        if (!ok || ip >= iend_ || op >= target) break;
+
+        // Exact path: one token, every length checked against both ends.
+        const uint8_t control = *ip++;
+        const uint32_t kind = control & kKindMask;
+        int64_t count = control & kValueMask;
+        if (kind == kKindRun) {
+            if (ip == iend_) { ok = false; break; }
+            count += kRunBias;
+            if (count > out_end - (op - base)) { ok = false; break; }
+            std::memset(op, *ip++, kRunFill);
+        } else if (kind != kKindCopy) {
+            if (kind == kKindLongLiteral) {
+                if (ip == iend_) { ok = false; break; }
+                count += *ip++ * static_cast<int64_t>(kLongLiteralUnit);
+            }
+            if (count > iend_ - ip || count > out_end - (op - base)) { ok = false; break; }
+            // Near the stream's end the literal is moved exactly.
+            if (iend_ - ip - count >= kPiece) move_long(op, ip, count);
+            else if (count > 0) std::memcpy(op, ip, static_cast<size_t>(count));
+            ip += count;
+        } else {
+            const bool wide = (control & kCopyWide) != 0;
+            count = control & kCopyLengthMask;
+            if (iend_ - ip < (count == 0 ? 2 : 0) + 2 + (wide ? 1 : 0)) { ok = false; break; }
+            if (count == 0) {
+                count = load_u16(ip);
+                ip += 2;
+            }
+            count += kCopyBias;
+            int64_t distance = load_u16(ip) + static_cast<int64_t>(kDistanceBias);
+            ip += 2;
+            if (wide) distance += static_cast<int64_t>(*ip++) << 16;
+            if (distance > op - base || count > distance || count > out_end - (op - base)) {
+                ok = false;
+                break;
+            }
+            copy_match(op, distance, count);
+        }
+        op += count;
+        if (ip >= iend_) break;
+    }
+    ip_ = ip;
+    op_ = op;
+    return ok;
+}
+
+}  // namespace crw

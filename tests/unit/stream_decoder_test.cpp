@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "codec/decoder.h"
+#include "codec/encoder.h"
+#include "codec/encoder_stream_check.h"
+#include "codec/stream_decoder.h"
+#include "core/memory.h"
+
+namespace {
+using Bytes = std::vector<uint8_t>;
+
+// Everything the stream decoder hands out, taking pieces of at most `want`
+// bytes; nothing when it reports damage.
+std::optional<std::string> decode_in_pieces(const Bytes& stream, int64_t want) {
+    crw::StreamDecoder decoder(stream.data(), static_cast<int64_t>(stream.size()));
+    std::string out;
+    for (;;) {
+        if (!decoder.fill(want)) return std::nullopt;
+        if (decoder.available() == 0) break;
+        const int64_t take = decoder.available() < want ? decoder.available() : want;
+        out.append(reinterpret_cast<const char*>(decoder.data()), static_cast<size_t>(take));
+        decoder.consume(take);
+    }
+    if (!decoder.finished()) return std::nullopt;
+    return out;
+}
+
+// The whole-buffer decoder's output, or nothing when it refuses.
+std::optional<std::string> decode_whole(const Bytes& stream) {
+    char* data = reinterpret_cast<char*>(const_cast<uint8_t*>(stream.data()));
+    int32_t length = static_cast<int32_t>(stream.size());
+    if (!crw::decompress_buffer(&data, &length)) return std::nullopt;
+    std::string out(data ? data : "", static_cast<size_t>(length));
+    crw::checked_free(data);
+    return out;
+}
+
+Bytes header(uint32_t unpacked) {
+    return {0xA1, 0x2B, 0xC7, 0x9E, static_cast<uint8_t>(unpacked), static_cast<uint8_t>(unpacked >> 8),
+            static_cast<uint8_t>(unpacked >> 16), static_cast<uint8_t>(unpacked >> 24)};
+}
+
+Bytes stream(uint32_t unpacked, std::initializer_list<uint8_t> tokens) {
+    Bytes s = header(unpacked);
+    for (uint8_t token : tokens) s.push_back(token);
+    return s;
+}
+
+// The decoder accepts exactly what the validator accepts, and then gives the
+// whole-buffer decoder's bytes, whatever the size of the pieces taken.
+void expect_agreement(const Bytes& s, const std::string& what) {
+    const bool valid = crw::check_packed_stream(s.data(), static_cast<int64_t>(s.size())).ok();
+    const std::optional<std::string> whole = decode_whole(s);
+    for (int64_t want : {int64_t{1}, int64_t{5}, int64_t{4096}, crw::StreamDecoder::kMaxWant}) {
+        const std::optional<std::string> pieces = decode_in_pieces(s, want);
+        EXPECT_EQ(pieces.has_value(), valid) << what << " want " << want;
+        if (pieces && whole) {
+            EXPECT_TRUE(*pieces == *whole) << what << " want " << want;
+        }
+    }
+}
+
+TEST(StreamDecoder, AcceptsExactlyTheValidStreamsAndDecodesThemAsTheWholeDecoder) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {"header only", header(0)},
+        {"abcd four times and X",
+         stream(17, {0x48, 'a', 'b', 'c', 'd', 'a', 'b', 'c', 'd', 0xC1, 0, 0, 0xC1, 0, 0, 0x41, 'X'})},
+        {"literal and run", stream(30, {0x44, 'a', 'a', 'a', 'a', 0x17, 'a'})},
+        {"empty literals", stream(0, {0x40, 0x80, 0x00})},
+        {"copy longer than its distance", stream(5, {0x44, 'a', 'b', 'c', 'd', 0xC2, 0, 0})},
+        {"copy before the start", stream(8, {0x44, 'a', 'b', 'c', 'd', 0xC1, 1, 0})},
+        {"header declares more", stream(9, {0x44, 'a', 'b', 'c', 'd', 0x42, 'e', 'f'})},
+        {"header declares less", stream(5, {0x44, 'a', 'b', 'c', 'd', 0x42, 'e', 'f'})},
+        {"negative length", stream(0xFFFFFFFF, {})},
+        {"cut literal", stream(4, {0x44, 'a', 'b'})},
+        {"cut run", stream(3, {0x00})},
+        {"cut long literal", stream(64, {0x80})},
+        {"cut escaped copy", stream(9, {0x44, 'a', 'b', 'c', 'd', 0xE0, 2, 0, 0})},
+        {"wrong magic", {0xA1, 0x2B, 0xC7, 0x9F, 1, 0, 0, 0, 0x41, 'x'}},
+        {"short of a header", {0xA1, 0x2B, 0xC7, 0x9E, 1, 0}},
+        {"four bytes", {0xA1, 0x2B, 0xC7, 0x9E}},
+    };
+    for (const Case& c : cases) expect_agreement(c.bytes, c.what);
+}
+
+TEST(StreamDecoder, AgreesOnTheDecoderFuzzCorpus) {
+    DIR* dir = opendir(CRW_DECOMPRESS_CORPUS);
+    ASSERT_NE(dir, nullptr);
+    int files = 0;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string path = std::string(CRW_DECOMPRESS_CORPUS) + "/" + entry->d_name;
+        std::ifstream in(path, std::ios::binary);
+        const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        expect_agreement(bytes, path);
+        ++files;
+    }
+    closedir(dir);
+    EXPECT_GT(files, 0);
+}
+
+// A stream of `size` output bytes: random literals first, then escaped copies
+// reaching back as far as the format allows (and the output so far), with
+// runs and short literals between them.
+Bytes far_copy_stream(uint32_t size, std::mt19937& rng) {
+    Bytes s = header(size);
+    uint32_t produced = 0;
+    auto literal = [&](uint32_t count) {
+        s.push_back(static_cast<uint8_t>(0x80 | (count % 64)));
+        s.push_back(static_cast<uint8_t>(count / 64));
+        for (uint32_t i = 0; i < count; ++i) s.push_back(static_cast<uint8_t>(rng()));
+        produced += count;
+    };
+    while (produced < (1u << 20)) literal(16383);
+    while (produced < size) {
+        const uint32_t left = size - produced;
+        if (left < 70) {
+            literal(left);
+            continue;
+        }
+        switch (rng() % 4) {
+            case 0: {  // a run
+                s.push_back(static_cast<uint8_t>(rng() % 64));
+                s.push_back(static_cast<uint8_t>(rng()));
+                produced += s[s.size() - 2] + 3;
+                break;
+            }
+            case 1:
+                literal(1 + rng() % (left < 300 ? left : 300));
+                break;
+            default: {  // an escaped, wide copy
+                const uint32_t most = produced < 0xFFFFFF + 4u ? produced : 0xFFFFFF + 4u;
+                const uint32_t distance = most - rng() % (most / 2);
+                uint32_t count = 4 + rng() % 65534;
+                if (count > distance) count = distance;
+                if (count > left - 3) count = left - 3;
+                const uint32_t d = distance - 4, l = count - 3;
+                for (uint8_t b : {uint8_t{0xE0}, uint8_t(l), uint8_t(l >> 8), uint8_t(d), uint8_t(d >> 8),
+                                  uint8_t(d >> 16)})
+                    s.push_back(b);
+                produced += count;
+            }
+        }
+    }
+    return s;
+}
+
+TEST(StreamDecoder, FarCopiesSurviveTheBufferSlidingAndARestart) {
+    std::mt19937 rng(7);
+    const Bytes s = far_copy_stream(26u << 20, rng);
+    ASSERT_TRUE(crw::check_packed_stream(s.data(), static_cast<int64_t>(s.size())).ok());
+    const std::optional<std::string> whole = decode_whole(s);
+    ASSERT_TRUE(whole.has_value());
+    for (int64_t want : {int64_t{1} << 20, crw::StreamDecoder::kMaxWant}) {
+        const std::optional<std::string> pieces = decode_in_pieces(s, want);
+        ASSERT_TRUE(pieces.has_value());
+        EXPECT_TRUE(*pieces == *whole);
+    }
+
+    // Half way, then again from the start with the same buffer.
+    crw::StreamDecoder decoder(s.data(), static_cast<int64_t>(s.size()));
+    while (decoder.position() < (13 << 20)) {
+        ASSERT_TRUE(decoder.fill(crw::StreamDecoder::kMaxWant));
+        decoder.consume(decoder.available());
+    }
+    decoder.restart();
+    std::string again;
+    while (decoder.fill(crw::StreamDecoder::kMaxWant) && decoder.available() > 0) {
+        again.append(reinterpret_cast<const char*>(decoder.data()), static_cast<size_t>(decoder.available()));
+        decoder.consume(decoder.available());
+    }
+    EXPECT_TRUE(decoder.finished());
+    EXPECT_TRUE(again == *whole);
+}
+
+TEST(StreamDecoder, DamageLateInALongStreamFailsTheFillThatReachesIt) {
+    std::mt19937 rng(11);
+    Bytes s = far_copy_stream(9u << 20, rng);
+    s.resize(s.size() - 2);  // the last token is cut
+    crw::StreamDecoder decoder(s.data(), static_cast<int64_t>(s.size()));
+    int64_t handed_out = 0;
+    bool failed = false;
+    while (!failed) {
+        failed = !decoder.fill(crw::StreamDecoder::kMaxWant);
+        if (!failed && decoder.available() == 0) break;
+        handed_out += decoder.available();
+        decoder.consume(decoder.available());
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(decoder.finished());
+    EXPECT_FALSE(decoder.fill(1));  // stays failed
+    EXPECT_LT(handed_out, int64_t{9} << 20);
+}
+
+TEST(StreamDecoder, DecodesTheEncodersOutputInPieces) {
+    std::mt19937 rng(3);
+    std::string text;
+    const char* words[] = {"installer ", "archive ", "payload ", "stream ", "window ", "\r\n"};
+    while (text.size() < (6u << 20)) {
+        text += words[rng() % 6];
+        if (rng() % 50 == 0) text += std::string(1 + rng() % 200, static_cast<char>(rng()));
+    }
+    crw::String packed(text.data(), static_cast<int32_t>(text.size()));
+    ASSERT_TRUE(crw::compress_string(packed));
+    const Bytes s(packed.bytes(), packed.bytes() + packed.length());
+    for (int64_t want : {int64_t{333}, crw::StreamDecoder::kMaxWant}) {
+        const std::optional<std::string> pieces = decode_in_pieces(s, want);
+        ASSERT_TRUE(pieces.has_value());
+        EXPECT_TRUE(*pieces == text);
+    }
+}
+
+}  // namespace
