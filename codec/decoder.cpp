@@ -24,6 +24,15 @@ constexpr int64_t kRunFill = kShortToken + kPiece;
 constexpr int64_t kFastInput = 1 + kShortToken;
 constexpr int64_t kFastOutput = kRunFill;
 
+// Whether a 16-byte piece is one load and one store; without vector
+// registers (the 32-bit stub's target) it is four of each, and a piece that
+// is not needed costs more than the test that skips it.
+#if defined(__SSE2__) || defined(__ARM_NEON)
+constexpr bool kPieceIsOneMove = true;
+#else
+constexpr bool kPieceIsOneMove = false;
+#endif
+
 template <int kBytes>
 inline void move(uint8_t* to, const uint8_t* from) {
     std::memcpy(to, from, kBytes);
@@ -182,11 +191,12 @@ bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
                 // The copy is never longer than its distance, so pieces
                 // no longer than the distance never read what they write.
                 if (distance >= kPiece) {
-                    // Most copies are at most two pieces long: both go
-                    // without a test; a piece past the copy's end
-                    // rereads bytes already written, harmless junk.
+                    // Most copies are at most two pieces long: where a piece
+                    // is one vector move both go without a test; a piece
+                    // past the copy's end rereads bytes already written,
+                    // harmless junk.
                     move<kPiece>(op, from);
-                    move<kPiece>(op + kPiece, from + kPiece);
+                    if (kPieceIsOneMove || count > kPiece) move<kPiece>(op + kPiece, from + kPiece);
                     if (count > 2 * kPiece) {
                         move<kPiece>(op + 2 * kPiece, from + 2 * kPiece);
                         move<kPiece>(op + 3 * kPiece, from + 3 * kPiece);
