@@ -25,6 +25,11 @@ bool File::fail(const String& reason) {
     return false;
 }
 
+bool File::fail(const char* reason) {
+    last_error_ = reason;
+    return false;
+}
+
 bool File::is_open() const { return handle_ != backend::kNoHandle; }
 
 bool File::open(const String& path, bool read, bool write, bool exclusive) {

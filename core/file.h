@@ -134,6 +134,7 @@ public:
 
 private:
     bool fail(const String& reason);
+    bool fail(const char* reason);  // a fixed text, without a String at every caller
     bool transfer_in(void* buffer, int32_t count);
     bool transfer_out(const void* buffer, int32_t count);
     bool write_back_memory();

@@ -20,6 +20,8 @@ String join(const String& folder, const String& name) {
     return result;
 }
 
+String join(const String& folder, const char* name) { return join(folder, String(name)); }
+
 bool is_absolute(const String& path) {
     return path.length() >= 3 && path[1] == ':' && path[2] == '\\';
 }

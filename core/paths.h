@@ -13,6 +13,7 @@ namespace crw {
 // name starts with '\'. An empty folder gives the name, an empty name the
 // folder. A name that holds a drive is still appended.
 String join(const String& folder, const String& name);
+String join(const String& folder, const char* name);
 
 // The second and third characters are ':' and '\'.
 bool is_absolute(const String& path);

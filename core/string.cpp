@@ -69,6 +69,8 @@ String& String::operator=(const char* text) {
 
 String::~String() { checked_free(data_); }
 
+__attribute__((noinline)) const char* String::c_str() const { return data_ ? data_ : ""; }
+
 void String::reallocate(int32_t capacity) {
     data_ = static_cast<char*>(checked_realloc(data_, static_cast<size_t>(capacity)));
     capacity_ = data_ ? capacity : 0;
@@ -180,6 +182,14 @@ int32_t String::find(const String& needle, int32_t start, bool case_sensitive,
     return kNotFound;
 }
 
+int32_t String::find(const char* needle, int32_t start, bool case_sensitive, bool whole_word) const {
+    return find(String(needle), start, case_sensitive, whole_word);
+}
+
+int String::replace(const char* needle, const String& replacement, bool case_sensitive, bool whole_word) {
+    return replace(String(needle), replacement, case_sensitive, whole_word);
+}
+
 int String::replace(const String& needle, const String& replacement, bool case_sensitive,
                     bool whole_word) {
     if (needle.length_ == 0) return 0;
@@ -216,6 +226,10 @@ bool String::equals(const String& other, bool case_sensitive, int32_t limit) con
     if (count > limit) count = limit;
     if (count <= 0) return true;
     return bytes_equal(c_str(), other.c_str(), count, case_sensitive);
+}
+
+bool String::equals(const char* other, bool case_sensitive, int32_t limit) const {
+    return equals(String(other), case_sensitive, limit);
 }
 
 bool String::starts_with(const String& prefix) const {
@@ -320,6 +334,28 @@ String operator+(const String& a, const String& b) {
     String result(a);
     result.append(b);
     return result;
+}
+
+String operator+(const String& a, const char* b) {
+    String result(a);
+    result.append(b);
+    return result;
+}
+
+String operator+(const char* a, const String& b) {
+    String result(a);
+    result.append(b);
+    return result;
+}
+
+String operator+(String&& a, const String& b) {
+    a.append(b);
+    return std::move(a);
+}
+
+String operator+(String&& a, const char* b) {
+    a.append(b);
+    return std::move(a);
 }
 
 }  // namespace crw

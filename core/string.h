@@ -49,8 +49,9 @@ public:
     int32_t capacity() const { return capacity_; }
     bool empty() const { return length_ == 0; }
     bool has_buffer() const { return data_ != nullptr; }
-    // Never null: an empty String gives "".
-    const char* c_str() const { return data_ ? data_ : ""; }
+    // Never null: an empty String gives "". (Kept out of line: a call is
+    // shorter than the test repeated at every caller.)
+    const char* c_str() const;
     char* data() { return data_; }
     const char* data() const { return data_; }
     const uint8_t* bytes() const { return reinterpret_cast<const uint8_t*>(data_); }
@@ -84,16 +85,24 @@ public:
     // An empty needle is never found.
     int32_t find(const String& needle, int32_t start = 0, bool case_sensitive = true,
                  bool whole_word = false) const;
+    // The same for a literal: one place builds the String, not every caller.
+    int32_t find(const char* needle, int32_t start = 0, bool case_sensitive = true,
+                 bool whole_word = false) const;
     // Replaces every occurrence left to right, never rescanning a
     // replacement; returns the number of replacements.
     int replace(const String& needle, const String& replacement, bool case_sensitive = true,
+                bool whole_word = false);
+    int replace(const char* needle, const String& replacement, bool case_sensitive = true,
                 bool whole_word = false);
     // Deletes up to `limit` occurrences, left to right; returns the count.
     int remove_all(const String& needle, int limit = kMaxLength, bool case_sensitive = true);
     // Compares at most `limit` bytes, the terminating zero included.
     bool equals(const String& other, bool case_sensitive = true, int32_t limit = kMaxLength) const;
+    bool equals(const char* other, bool case_sensitive = true, int32_t limit = kMaxLength) const;
     bool operator==(const String& other) const { return equals(other); }
     bool operator!=(const String& other) const { return !equals(other); }
+    bool operator==(const char* other) const { return equals(other); }
+    bool operator!=(const char* other) const { return !equals(other); }
     // Exact comparison of the first bytes.
     bool starts_with(const String& prefix) const;
     // Removes `prefix` (compared without case) when the text begins with it.
@@ -138,6 +147,12 @@ private:
 };
 
 String operator+(const String& a, const String& b);
+// Without a String for the literal, and a chain a + b + c grows its first
+// result in place instead of copying it at every step.
+String operator+(const String& a, const char* b);
+String operator+(const char* a, const String& b);
+String operator+(String&& a, const String& b);
+String operator+(String&& a, const char* b);
 
 bool is_blank_char(char c);
 char fold_case(char c);  // a-z to A-Z, everything else unchanged

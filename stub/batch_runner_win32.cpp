@@ -17,21 +17,25 @@ namespace crw::stub {
 namespace {
 
 BatchEnvironment gather_environment(const String& working_dir, const String& shared_dir) {
+    static const struct {
+        SpecialFolder folder;
+        String BatchEnvironment::*field;
+    } kFolders[] = {{SpecialFolder::System, &BatchEnvironment::system_dir},
+                    {SpecialFolder::Device, &BatchEnvironment::device_dir},
+                    {SpecialFolder::Media, &BatchEnvironment::media_dir},
+                    {SpecialFolder::Favorites, &BatchEnvironment::favorites_dir},
+                    {SpecialFolder::Fonts, &BatchEnvironment::font_dir},
+                    {SpecialFolder::Desktop, &BatchEnvironment::desktop_dir},
+                    {SpecialFolder::Documents, &BatchEnvironment::documents_dir},
+                    {SpecialFolder::ProgramFiles, &BatchEnvironment::program_files_dir},
+                    {SpecialFolder::StartMenu, &BatchEnvironment::start_menu_dir},
+                    {SpecialFolder::Programs, &BatchEnvironment::programs_dir},
+                    {SpecialFolder::Startup, &BatchEnvironment::startup_dir}};
     BatchEnvironment e;
     e.install_dir = working_dir;
     e.shared_dir = shared_dir;
     e.installer_path = program_path();
-    e.system_dir = special_folder(SpecialFolder::System);
-    e.device_dir = special_folder(SpecialFolder::Device);
-    e.media_dir = special_folder(SpecialFolder::Media);
-    e.favorites_dir = special_folder(SpecialFolder::Favorites);
-    e.font_dir = special_folder(SpecialFolder::Fonts);
-    e.desktop_dir = special_folder(SpecialFolder::Desktop);
-    e.documents_dir = special_folder(SpecialFolder::Documents);
-    e.program_files_dir = special_folder(SpecialFolder::ProgramFiles);
-    e.start_menu_dir = special_folder(SpecialFolder::StartMenu);
-    e.programs_dir = special_folder(SpecialFolder::Programs);
-    e.startup_dir = special_folder(SpecialFolder::Startup);
+    for (const auto& entry : kFolders) e.*entry.field = special_folder(entry.folder);
     e.boot_drive = boot_drive();
     return e;
 }

@@ -83,24 +83,35 @@ String batch_command_line(const String& interpreter, const String& launcher_path
 bool batch_environment_lines(const BatchEnvironment& e, String& lines) {
     lines.clear();
     if (e.install_dir.empty()) return true;
+    // The lines in their order, from a table: one loop costs less code in the
+    // stub than nineteen calls with their temporaries.
+    const String install_drive = drive_of(e.install_dir);
     const String installer_dir = folder_of(e.installer_path);
     const String installer_name = name_of(e.installer_path);
-    return add_line(lines, "InstallDir", e.install_dir) &&
-           add_line(lines, "InstallDrive", drive_of(e.install_dir)) &&
-           add_line(lines, "SharedDir", e.shared_dir) &&
-           add_line(lines, "InstallerFilepath", e.installer_path) &&
-           add_line(lines, "InstallerDir", installer_dir) &&
-           add_line(lines, "InstallerFilename", installer_name) &&
-           add_line(lines, "InstallerDrive", drive_of(e.installer_path)) &&
-           add_line(lines, "SystemDir", e.system_dir) && add_line(lines, "DeviceDir", e.device_dir) &&
-           add_line(lines, "MediaDir", e.media_dir) && add_line(lines, "FavoritesDir", e.favorites_dir) &&
-           add_line(lines, "FontDir", e.font_dir) && add_line(lines, "DesktopDir", e.desktop_dir) &&
-           add_line(lines, "DocumentDir", e.documents_dir) &&
-           add_line(lines, "ProgramsDir", e.program_files_dir) &&
-           add_line(lines, "StartMenuDir", e.start_menu_dir) &&
-           add_line(lines, "SMProgramsDir", e.programs_dir) &&
-           add_line(lines, "StartupDir", e.startup_dir) &&
-           add_line(lines, "BootDrive", drive_text(e.boot_drive));
+    const String installer_drive = drive_of(e.installer_path);
+    const String* const values[] = {&e.install_dir,    &install_drive,  &e.shared_dir,  &e.installer_path,
+                                    &installer_dir,    &installer_name, &installer_drive};
+    static const char* const kValueNames[] = {"InstallDir",   "InstallDrive",      "SharedDir", "InstallerFilepath",
+                                              "InstallerDir", "InstallerFilename", "InstallerDrive"};
+    for (int i = 0; i < 7; ++i)
+        if (!add_line(lines, kValueNames[i], *values[i])) return false;
+    static const struct {
+        const char* name;
+        String BatchEnvironment::*folder;
+    } kFolders[] = {{"SystemDir", &BatchEnvironment::system_dir},
+                    {"DeviceDir", &BatchEnvironment::device_dir},
+                    {"MediaDir", &BatchEnvironment::media_dir},
+                    {"FavoritesDir", &BatchEnvironment::favorites_dir},
+                    {"FontDir", &BatchEnvironment::font_dir},
+                    {"DesktopDir", &BatchEnvironment::desktop_dir},
+                    {"DocumentDir", &BatchEnvironment::documents_dir},
+                    {"ProgramsDir", &BatchEnvironment::program_files_dir},
+                    {"StartMenuDir", &BatchEnvironment::start_menu_dir},
+                    {"SMProgramsDir", &BatchEnvironment::programs_dir},
+                    {"StartupDir", &BatchEnvironment::startup_dir}};
+    for (const auto& folder : kFolders)
+        if (!add_line(lines, folder.name, e.*folder.folder)) return false;
+    return add_line(lines, "BootDrive", drive_text(e.boot_drive));
 }
 
 bool batch_body(const BatchEnvironment& environment, const String& batch_text, bool drop_pause,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/format_size.h"
 #include "core/string.h"
 
@@ -151,4 +153,29 @@ TEST(FormatSize, Boundaries) {
         {1099511627776LL, "1.00 TB"}, {1536, "1.50 KB"},
     };
     for (const Case& c : cases) EXPECT_STREQ(crw::format_size(c.bytes).c_str(), c.text) << c.bytes;
+}
+
+TEST_F(StringTest, ConcatenationsKeepEveryByteInOrder) {
+    const String a("a\0b", 3);
+    const String c("c");
+    String self("xy");
+    const struct {
+        String result;
+        const char* bytes;
+        int32_t length;
+    } cases[] = {
+        {a + c, "a\0bc", 4},
+        {a + "d", "a\0bd", 4},
+        {"d" + a, "da\0b", 4},
+        {String("[") + a + "]" + c + "", "[a\0b]c", 6},
+        {"" + c + "", "c", 1},
+        {std::move(self) + self, "xyxy", 4},  // a temporary grown by itself
+    };
+    for (const auto& t : cases) {
+        ASSERT_EQ(t.result.length(), t.length) << t.bytes;
+        EXPECT_EQ(memcmp(t.result.data(), t.bytes, static_cast<size_t>(t.length)), 0) << t.bytes;
+    }
+    EXPECT_EQ(a.length(), 3) << "the operands stay as they were";
+    EXPECT_TRUE(c == "c");
+    EXPECT_TRUE(c != "C");
 }
