@@ -24,9 +24,26 @@ constexpr int64_t kRunFill = kShortToken + kPiece;
 constexpr int64_t kFastInput = 1 + kShortToken;
 constexpr int64_t kFastOutput = kRunFill;
 
+// Whether a 16-byte piece is one load and one store; without vector
+// registers (the 32-bit stub's target) it is four of each, and a piece that
+// is not needed costs more than the test that skips it.
+#if defined(__SSE2__) || defined(__ARM_NEON)
+constexpr bool kPieceIsOneMove = true;
+#else
+constexpr bool kPieceIsOneMove = false;
+#endif
+
 template <int kBytes>
 inline void move(uint8_t* to, const uint8_t* from) {
     std::memcpy(to, from, kBytes);
+}
+
+// Fills kRunFill bytes with `value` in pieces: a memset of a size known but
+// a value unknown at compile time becomes a library call.
+inline void fill_run(uint8_t* to, uint8_t value) {
+    uint8_t piece[kPiece];
+    std::memset(piece, value, kPiece);
+    for (int64_t i = 0; i < kRunFill; i += kPiece) move<kPiece>(to + i, piece);
 }
 
 // Up to 64 bytes in 16-byte pieces; the source must end at least one piece
@@ -135,55 +152,70 @@ bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
         // Fast path: away from both ends no run, short literal or copy of up
         // to 64 bytes checks either end; longer copies check the output.
         while (ip < ip_fast && op < op_fast) {
-            const uint32_t control = *ip++;
-            if (control >= kKindCopy) {
-                uint32_t length_field = control & kCopyLengthMask;
-                if (length_field == 0) {
-                    length_field = load_u16(ip);
-                    ip += 2;
+            uint32_t control = *ip++;
+            if (control < kKindCopy) {
+                if (control < kKindShortLiteral) {
+                    fill_run(op, *ip++);
+                    op += control + kRunBias;
+                    continue;
                 }
-                // The distance field is 16 or, with the wide flag, 24 bits:
-                // picked by arithmetic rather than a branch, as the flag
-                // follows no pattern.
-                const uint32_t wide = (control & kCopyWide) ? 1 : 0;
-                const uint32_t distance = (load_u32(ip) & ((0x10000u << (8 * wide)) - 1)) + kDistanceBias;
-                ip += 2 + wide;
-                const uint32_t count = length_field + kCopyBias;
-                // A source outside the output so far produces nothing.
-                if (distance > static_cast<uint64_t>(op - base) || count > distance) continue;
-                const uint8_t* from = op - distance;
-                if (count <= kShortToken) {
-                    // The copy is never longer than its distance, so pieces
-                    // no longer than the distance never read what they write.
-                    if (distance >= kPiece) {
-                        move_pieces(op, from, count);
-                    } else if (distance >= 8) {
-                        move<8>(op, from);
-                        move<8>(op + 8, from + 8);
-                    } else {
-                        move<4>(op, from);
-                        move<4>(op + 4, from + 4);
-                    }
-                } else {
-                    op = out.make_room(op, count);  // may move the buffer
-                    if (!op) return false;
-                    base = out.begin();
-                    op_fast = fast_end(base, out.limit(), kFastOutput);
-                    std::memcpy(op, op - distance, count);
+                if (control >= kKindLongLiteral) {
+                    --ip;  // a long literal takes the exact path
+                    break;
                 }
-                op += count;
-            } else if (control < kKindShortLiteral) {
-                std::memset(op, *ip++, kRunFill);
-                op += control + kRunBias;
-            } else if (control < kKindLongLiteral) {
                 const uint32_t count = control & kValueMask;
                 move_pieces(op, ip, count);
                 op += count;
                 ip += count;
-            } else {
-                --ip;  // a long literal takes the exact path
-                break;
+                // A literal is nearly always followed by a copy: taking it
+                // here spares the guess at the next token's kind.
+                if (ip >= ip_fast || op >= op_fast || *ip < kKindCopy) continue;
+                control = *ip++;
             }
+            uint32_t length_field = control & kCopyLengthMask;
+            if (length_field == 0) {
+                length_field = load_u16(ip);
+                ip += 2;
+            }
+            // The distance field is 16 or, with the wide flag, 24 bits:
+            // picked by arithmetic rather than a branch, as the flag
+            // follows no pattern.
+            const uint32_t wide = (control & kCopyWide) ? 1 : 0;
+            const uint32_t distance = (load_u32(ip) & ((0x10000u << (8 * wide)) - 1)) + kDistanceBias;
+            ip += 2 + wide;
+            const uint32_t count = length_field + kCopyBias;
+            // A source outside the output so far produces nothing.
+            if (distance > static_cast<uint64_t>(op - base) || count > distance) continue;
+            const uint8_t* from = op - distance;
+            if (count <= kShortToken) {
+                // The copy is never longer than its distance, so pieces
+                // no longer than the distance never read what they write.
+                if (distance >= kPiece) {
+                    // Most copies are at most two pieces long: where a piece
+                    // is one vector move both go without a test; a piece
+                    // past the copy's end rereads bytes already written,
+                    // harmless junk.
+                    move<kPiece>(op, from);
+                    if (kPieceIsOneMove || count > kPiece) move<kPiece>(op + kPiece, from + kPiece);
+                    if (count > 2 * kPiece) {
+                        move<kPiece>(op + 2 * kPiece, from + 2 * kPiece);
+                        move<kPiece>(op + 3 * kPiece, from + 3 * kPiece);
+                    }
+                } else if (distance >= 8) {
+                    move<8>(op, from);
+                    move<8>(op + 8, from + 8);
+                } else {
+                    move<4>(op, from);
+                    move<4>(op + 4, from + 4);
+                }
+            } else {
+                op = out.make_room(op, count);  // may move the buffer
+                if (!op) return false;
+                base = out.begin();
+                op_fast = fast_end(base, out.limit(), kFastOutput);
+                std::memcpy(op, op - distance, count);
+            }
+            op += count;
         }
         if (ip >= iend) break;
 
