@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "codec/decoder_pieces.h"
 #include "codec/packed_stream.h"
 #include "core/byte_cursor.h"
 #include "core/memory.h"
@@ -10,18 +11,10 @@ namespace crw {
 namespace {
 
 using namespace packed;
+using namespace decoder_pieces;
 
-// The fast path moves bytes in fixed pieces that may run past the token's
-// end; the bytes past it are overwritten by the next tokens or cut off.
-constexpr int64_t kPiece = 16;
-// Short literals and copies up to this length take at most four pieces.
-constexpr int64_t kShortToken = 64;
-// Every run is filled with this many bytes (the longest run is 66).
-constexpr int64_t kRunFill = kShortToken + kPiece;
-// Room that lets the fast path skip every check of either end: a control
-// byte and a short literal's four pieces of stream (more than any copy's
-// operands); a run's fill of output.
-constexpr int64_t kFastInput = 1 + kShortToken;
+// Room that lets the fast path skip every check of the output's end: a
+// run's fill.
 constexpr int64_t kFastOutput = kRunFill;
 
 // Whether a 16-byte piece is one load and one store; without vector
@@ -32,30 +25,6 @@ constexpr bool kPieceIsOneMove = true;
 #else
 constexpr bool kPieceIsOneMove = false;
 #endif
-
-template <int kBytes>
-inline void move(uint8_t* to, const uint8_t* from) {
-    std::memcpy(to, from, kBytes);
-}
-
-// Fills kRunFill bytes with `value` in pieces: a memset of a size known but
-// a value unknown at compile time becomes a library call.
-inline void fill_run(uint8_t* to, uint8_t value) {
-    uint8_t piece[kPiece];
-    std::memset(piece, value, kPiece);
-    for (int64_t i = 0; i < kRunFill; i += kPiece) move<kPiece>(to + i, piece);
-}
-
-// Up to 64 bytes in 16-byte pieces; the source must end at least one piece
-// before the destination starts, so no piece reads what it writes.
-inline void move_pieces(uint8_t* to, const uint8_t* from, int64_t count) {
-    move<kPiece>(to, from);
-    if (count > kPiece) {
-        move<kPiece>(to + kPiece, from + kPiece);
-        move<kPiece>(to + 2 * kPiece, from + 2 * kPiece);
-        move<kPiece>(to + 3 * kPiece, from + 3 * kPiece);
-    }
-}
 
 // Output under construction: a raw buffer sized from the header (plus the
 // String slack) but never beyond what the stream's tokens can produce, grown

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "codec/decoder.h"
+#include "codec/decoder_pieces.h"
 #include "codec/packed_stream.h"
 #include "core/byte_cursor.h"
 #include "core/memory.h"
@@ -11,29 +12,15 @@ namespace crw {
 namespace {
 
 using namespace packed;
+using namespace decoder_pieces;
 
-// The fast path moves short tokens in 16-byte pieces that may run up to
-// kSlack bytes past the token's end; later tokens overwrite those bytes.
-constexpr int64_t kPiece = 16;
-constexpr int64_t kShortToken = 64;
-constexpr int64_t kRunFill = kShortToken + kPiece;
+// The fast path moves short tokens in pieces that may run up to kSlack
+// bytes past the token's end; later tokens overwrite those bytes.
 constexpr int64_t kSlack = kRunFill;
-// A control byte and a short literal's four pieces of stream: room that lets
-// the fast path read without checking the stream's end.
-constexpr int64_t kFastInput = 1 + kShortToken;
 // The most bytes one token produces (an escaped copy).
 constexpr int64_t kMaxToken = kMaxCopy + 1;
 // Room for decoding between two slides of the kept bytes to the front.
 constexpr int64_t kRoom = StreamDecoder::kMaxWant;
-
-inline void move_pieces(uint8_t* to, const uint8_t* from, int64_t count) {
-    std::memcpy(to, from, kPiece);
-    if (count > kPiece) {
-        std::memcpy(to + kPiece, from + kPiece, kPiece);
-        std::memcpy(to + 2 * kPiece, from + 2 * kPiece, kPiece);
-        std::memcpy(to + 3 * kPiece, from + 3 * kPiece, kPiece);
-    }
-}
 
 // Any length in 16-byte pieces, writing and reading up to 15 bytes past
 // the end: calls into the platform's memcpy cost more than the move itself

@@ -1,0 +1,44 @@
+// The fixed-size moves shared by the packed stream's two decoders (the
+// whole-buffer one and the piecewise one): short tokens are moved in 16-byte
+// pieces that may run past the token's end, which later tokens overwrite.
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+namespace crw::decoder_pieces {
+
+constexpr int64_t kPiece = 16;
+// Short literals and copies up to this length take at most four pieces.
+constexpr int64_t kShortToken = 64;
+// Every run is filled with this many bytes (the longest run is 66).
+constexpr int64_t kRunFill = kShortToken + kPiece;
+// Room that lets a fast path read without checking the stream's end: a
+// control byte and a short literal's four pieces (more than any copy's
+// operands).
+constexpr int64_t kFastInput = 1 + kShortToken;
+
+template <int kBytes>
+inline void move(uint8_t* to, const uint8_t* from) {
+    std::memcpy(to, from, kBytes);
+}
+
+// Fills kRunFill bytes with `value` in pieces: a memset of a size known but
+// a value unknown at compile time becomes a library call.
+inline void fill_run(uint8_t* to, uint8_t value) {
+    uint8_t piece[kPiece];
+    std::memset(piece, value, kPiece);
+    for (int64_t i = 0; i < kRunFill; i += kPiece) move<kPiece>(to + i, piece);
+}
+
+// Up to 64 bytes in 16-byte pieces; the source must end at least one piece
+// before the destination starts, so no piece reads what it writes.
+inline void move_pieces(uint8_t* to, const uint8_t* from, int64_t count) {
+    move<kPiece>(to, from);
+    if (count > kPiece) {
+        move<kPiece>(to + kPiece, from + kPiece);
+        move<kPiece>(to + 2 * kPiece, from + 2 * kPiece);
+        move<kPiece>(to + 3 * kPiece, from + 3 * kPiece);
+    }
+}
+
+}  // namespace crw::decoder_pieces
