@@ -4,6 +4,7 @@
 
 #include "codec/decoder.h"
 #include "codec/decoder_pieces.h"
+#include "codec/stream_decoder_rules.h"
 #include "codec/packed_stream.h"
 #include "core/byte_cursor.h"
 #include "core/memory.h"
@@ -13,6 +14,8 @@ namespace {
 
 using namespace packed;
 using namespace decoder_pieces;
+using stream_rules::copy_is_sound;
+using stream_rules::fits_output;
 
 // The fast path moves short tokens in pieces that may run up to kSlack
 // bytes past the token's end; later tokens overwrite those bytes.
@@ -46,6 +49,48 @@ inline void copy_match(uint8_t* op, int64_t distance, int64_t count) {
 }
 
 }  // namespace
+
+StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length) {
+    StreamValidation result;
+    if (!is_packed_stream(stream, length) || length < kHeaderSize) return result;
+    const int64_t declared = static_cast<int32_t>(load_u32(stream + 4));
+    result.declared = declared;
+    const uint8_t* ip = stream + kHeaderSize;
+    const uint8_t* const end = stream + length;
+    int64_t produced = 0;
+    int64_t farthest = 0;
+    while (ip < end) {
+        const uint8_t control = *ip++;
+        int64_t count = control & kValueMask;
+        switch (control & kKindMask) {
+            case kKindRun:
+                if (ip == end) return result;
+                ++ip;
+                count += kRunBias;
+                break;
+            case kKindLongLiteral:
+                if (ip == end) return result;
+                count += *ip++ * static_cast<int64_t>(kLongLiteralUnit);
+                [[fallthrough]];
+            case kKindShortLiteral:
+                if (count > end - ip) return result;
+                ip += count;
+                break;
+            default: {
+                int64_t distance = 0;
+                if (!stream_rules::read_copy_operands(ip, end, control, count, distance)) return result;
+                if (!copy_is_sound(distance, count, produced)) return result;
+                if (distance > farthest) farthest = distance;
+                break;
+            }
+        }
+        if (!fits_output(count, produced, declared)) return result;
+        produced += count;
+    }
+    result.sound = produced == declared;
+    result.farthest_distance = farthest;
+    return result;
+}
 
 StreamDecoder::StreamDecoder(const uint8_t* stream, int64_t length) {
     if (!is_packed_stream(stream, length) || length < kHeaderSize) return;
@@ -124,7 +169,9 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
     const uint8_t* const ip_fast = iend_ - ip > kFastInput ? iend_ - kFastInput : ip;
     uint8_t* op = op_;
     uint8_t* const base = base_;
-    // Output offset (from base) where the declared output ends.
+    // Output offset (from base) where the declared output ends. The buffer
+    // keeps every byte a sound copy may reach back to, so the bytes behind
+    // `op` stand for the output so far in the copy rule.
     const int64_t out_end = declared_ - dropped_;
     bool ok = true;
 
@@ -143,7 +190,8 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
                 const int64_t distance = (load_u32(ip) & ((0x10000u << (8 * wide)) - 1)) + kDistanceBias;
                 ip += 2 + wide;
                 const int64_t count = length_field + kCopyBias;
-                if (distance > op - base || count > distance || count > out_end - (op - base)) {
+                if (!copy_is_sound(distance, count, op - base) ||
+                    !fits_output(count, op - base, out_end)) {
                     ok = false;
                     break;
                 }
@@ -152,7 +200,7 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
                 op += count;
             } else if (control < kKindShortLiteral) {
                 const int64_t count = control + kRunBias;
-                if (count > out_end - (op - base)) {
+                if (!fits_output(count, op - base, out_end)) {
                     ok = false;
                     break;
                 }
@@ -160,7 +208,7 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
                 op += count;
             } else if (control < kKindLongLiteral) {
                 const int64_t count = control & kValueMask;
-                if (count > out_end - (op - base)) {
+                if (!fits_output(count, op - base, out_end)) {
                     ok = false;
                     break;
                 }
@@ -181,31 +229,26 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
         if (kind == kKindRun) {
             if (ip == iend_) { ok = false; break; }
             count += kRunBias;
-            if (count > out_end - (op - base)) { ok = false; break; }
+            if (!fits_output(count, op - base, out_end)) { ok = false; break; }
             std::memset(op, *ip++, kRunFill);
         } else if (kind != kKindCopy) {
             if (kind == kKindLongLiteral) {
                 if (ip == iend_) { ok = false; break; }
                 count += *ip++ * static_cast<int64_t>(kLongLiteralUnit);
             }
-            if (count > iend_ - ip || count > out_end - (op - base)) { ok = false; break; }
+            if (count > iend_ - ip || !fits_output(count, op - base, out_end)) { ok = false; break; }
             // Near the stream's end the literal is moved exactly.
             if (iend_ - ip - count >= kPiece) move_long(op, ip, count);
             else if (count > 0) std::memcpy(op, ip, static_cast<size_t>(count));
             ip += count;
         } else {
-            const bool wide = (control & kCopyWide) != 0;
-            count = control & kCopyLengthMask;
-            if (iend_ - ip < (count == 0 ? 2 : 0) + 2 + (wide ? 1 : 0)) { ok = false; break; }
-            if (count == 0) {
-                count = load_u16(ip);
-                ip += 2;
+            int64_t distance = 0;
+            if (!stream_rules::read_copy_operands(ip, iend_, control, count, distance)) {
+                ok = false;
+                break;
             }
-            count += kCopyBias;
-            int64_t distance = load_u16(ip) + static_cast<int64_t>(kDistanceBias);
-            ip += 2;
-            if (wide) distance += static_cast<int64_t>(*ip++) << 16;
-            if (distance > op - base || count > distance || count > out_end - (op - base)) {
+            if (!copy_is_sound(distance, count, op - base) ||
+                !fits_output(count, op - base, out_end)) {
                 ok = false;
                 break;
             }

@@ -3,10 +3,13 @@
 // recorded for the uninstaller, the shortcuts and the shared-file counts.
 #include <windows.h>
 
+#include <cstring>
+
 #include "archive/archive_format.h"
 #include "archive/file_records.h"
 #include "archive/payload_stream.h"
 #include "core/file_system.h"
+#include "core/memory.h"
 #include "core/paths.h"
 #include "stub/file_loop_rules.h"
 #include "stub/installation.h"
@@ -149,49 +152,136 @@ private:
     PayloadStream* stream_ = nullptr;
 };
 
-// A record's data read from the decoded payload in pieces. Pieces come from
-// the loop's stream; the last one is stepped over only when the next is
-// asked for, so a file that fits in one piece is read again for free. A
-// larger file read again (a retried or verified write) comes from the
-// second stream.
-class PayloadBytes : public FileBytes {
+// One record with its data, as the loop installs it.
+class RecordData : public FileBytes {
 public:
-    PayloadBytes(PayloadStream& stream, RereadStream& reread, const FileRecordView& record)
-        : main_(stream), reread_(reread), offset_(record.data_offset), length_(record.length) {}
+    explicit RecordData(const FileRecordView& record) : record_(record) {}
+    int64_t length() const override { return record_.length; }
+    DateTimeRecord date() override { return record_.date; }
+    // Every field of the record; those after the data are known once
+    // finish() has succeeded.
+    const FileRecordView& record() const { return record_; }
+    // Reads what is left of the record after its data: 0, or its corrupt code.
+    virtual int finish() { return 0; }
+    // Whether a file may have been written from these bytes (a damaged
+    // record's file is then removed).
+    virtual bool handed_out() const { return false; }
 
-    int64_t length() const override { return length_; }
+protected:
+    FileRecordView record_;
+};
 
-    void rewind() override {
-        if (again_ || main_.position() > offset_) again_ = &reread_.at(offset_);
-        given_ = 0;
-        last_ = 0;
-    }
-
+// A whole record read before anything is installed: its data in memory,
+// handed out as one piece.
+class WholeRecord : public RecordData {
+public:
+    WholeRecord(const FileRecordView& record, const uint8_t* data) : RecordData(record), data_(data) {}
+    void rewind() override { given_ = false; }
     int64_t next(const uint8_t*& piece) override {
-        PayloadStream& stream = again_ ? *again_ : main_;
-        stream.consume(last_);
-        last_ = 0;
-        const int64_t left = length_ - given_;
-        if (left <= 0) return 0;
-        if (!stream.fill(left < PayloadStream::kMaxWant ? left : PayloadStream::kMaxWant)) return 0;
-        last_ = left < stream.available() ? left : stream.available();
-        piece = stream.data();
-        given_ += last_;
-        return last_;
+        if (given_ || record_.length <= 0) return 0;
+        given_ = true;
+        piece = data_;
+        return record_.length;
     }
 
 private:
-    PayloadStream& main_;
-    RereadStream& reread_;
-    PayloadStream* again_ = nullptr;  // the second stream, once read again
-    int64_t offset_;
-    int64_t length_;
-    int64_t given_ = 0;
-    int64_t last_ = 0;  // the piece handed out and not yet stepped over
+    const uint8_t* data_;
+    bool given_ = false;
 };
 
-void install_record(LoopContext& loop, const FileRecordView& record, FileBytes& data) {
+// A Normal or Startup record larger than the decoded bytes at hand, written
+// as it is decoded: nothing in its install decision lies after its data.
+// Its checksum and the fields after the data are read once the data has
+// gone by. Reading it again (a retried or verified write) takes the second
+// stream.
+class StreamedRecord : public RecordData {
+public:
+    StreamedRecord(const FileRecordView& head, PayloadStream& stream, RereadStream& reread,
+                   StreamRecordReader& reader)
+        : RecordData(head), main_(stream), reread_(reread), reader_(reader) {}
+
+    void rewind() override {
+        if (again_ || main_given_ > 0) again_ = &reread_.at(record_.data_offset);
+        again_given_ = 0;
+        again_last_ = 0;
+    }
+
+    int64_t next(const uint8_t*& piece) override {
+        if (!again_) return next_from_main(piece);
+        again_->consume(again_last_);
+        again_last_ = 0;
+        const int64_t left = record_.length - again_given_;
+        if (left <= 0) return 0;
+        if (!again_->fill(left < PayloadStream::kMaxWant ? left : PayloadStream::kMaxWant)) return 0;
+        again_last_ = left < again_->available() ? left : again_->available();
+        piece = again_->data();
+        again_given_ += again_last_;
+        return again_last_;
+    }
+
+    DateTimeRecord date() override {
+        finish();
+        return record_.date;
+    }
+
+    int finish() override {
+        if (finished_) return code_;
+        finished_ = true;
+        const uint8_t* piece = nullptr;
+        while (next_from_main(piece) > 0) {
+        }
+        main_.consume(main_last_);
+        main_last_ = 0;
+        code_ = main_given_ < record_.length ? kPayloadDecode
+                                             : reader_.read_tail(record_, 0, sum_.value());
+        if (code_ != 0) record_.date = DateTimeRecord();
+        return code_;
+    }
+
+    bool handed_out() const override { return main_given_ > 0 || again_; }
+
+private:
+    // The next piece of the one decode; the piece handed out before is
+    // stepped over first. Every byte passes the checksum once.
+    int64_t next_from_main(const uint8_t*& piece) {
+        main_.consume(main_last_);
+        main_last_ = 0;
+        const int64_t left = record_.length - main_given_;
+        if (left <= 0) return 0;
+        if (!main_.fill(left < PayloadStream::kMaxWant ? left : PayloadStream::kMaxWant)) return 0;
+        main_last_ = left < main_.available() ? left : main_.available();
+        if (main_last_ == 0) return 0;
+        piece = main_.data();
+        if (reader_.verifies_checksums()) sum_.add(piece, main_last_);
+        main_given_ += main_last_;
+        return main_last_;
+    }
+
+    PayloadStream& main_;
+    RereadStream& reread_;
+    StreamRecordReader& reader_;
+    ChecksumAccumulator sum_;
+    int64_t main_given_ = 0;
+    int64_t main_last_ = 0;  // handed out from the main stream, not yet stepped over
+    PayloadStream* again_ = nullptr;
+    int64_t again_given_ = 0;
+    int64_t again_last_ = 0;
+    bool finished_ = false;
+    int code_ = 0;
+};
+
+// Reads the rest of the record; a damaged one ends the process, and the file
+// written from its data (`written`, when any) is removed first.
+void finish_record(RecordData& data, const String& written) {
+    const int code = data.finish();
+    if (code == 0) return;
+    if (!written.empty() && data.handed_out()) DeleteFileA(written.c_str());
+    report_corrupt(code);
+}
+
+void install_record(LoopContext& loop, RecordData& data) {
     StubState& state = stub_state();
+    const FileRecordView& record = data.record();
     bool in_install_dir = false;
     String target = target_path(loop, record, in_install_dir);
     const bool normal_kind = record.type == kTypeNormal || record.type == kTypeStartup;
@@ -202,15 +292,18 @@ void install_record(LoopContext& loop, const FileRecordView& record, FileBytes& 
     const bool target_exists = exists(target);
     switch (apply_install_mode(record.type, record.flags, target_exists)) {
         case ModeDecision::Skip:
+            finish_record(data, String());
             return;
         case ModeDecision::SkipButRecord:
+            finish_record(data, String());
             add_uninstall_entry(target, false);
             return;
         case ModeDecision::Continue:
             break;
     }
 
-    // Existing Shared, Font and System targets: the date and version rules.
+    // Existing Shared, Font and System targets: the date and version rules
+    // (such records are read whole before they get here).
     bool tested_existing = false;
     if (!normal_kind && target_exists) {
         tested_existing = true;
@@ -218,17 +311,6 @@ void install_record(LoopContext& loop, const FileRecordView& record, FileBytes& 
             judge_existing(record.type, record.date, record.text, facts_about(target, record.type));
         state.notes += existing_note(decision, target);
         if (decision != ExistingDecision::Replace) return;
-    }
-
-    if (normal_kind && (record.flags & (kFileDesktopShortcut | kFileStartMenuShortcut))) {
-        ShortcutRequest request;
-        request.desktop = (record.flags & kFileDesktopShortcut) != 0;
-        request.start_menu = (record.flags & kFileStartMenuShortcut) != 0;
-        request.startup = record.type == kTypeStartup;
-        request.target = target;
-        request.name = record.text;
-        if (!record.icon.empty()) request.icon = join(state.uninstall_dir, record.icon);
-        state.shortcut_requests.add(request);
     }
 
     // A target in use is written to a temporary file, swapped in at restart.
@@ -245,11 +327,87 @@ void install_record(LoopContext& loop, const FileRecordView& record, FileBytes& 
     if (normal_kind && !leave && !(state.flags & kFlagExpunge))
         add_uninstall_entry(target, false);
 
-    if (!write_installed_file(target, data, record.date, state.problems))
-        return;
+    const bool written = write_installed_file(target, data, state.problems);
+    finish_record(data, target);
+
+    // The shortcut request is made whether or not the file could be written;
+    // its name comes after the data, so it is made once the record is read.
+    if (normal_kind && (record.flags & (kFileDesktopShortcut | kFileStartMenuShortcut))) {
+        ShortcutRequest request;
+        request.desktop = (record.flags & kFileDesktopShortcut) != 0;
+        request.start_menu = (record.flags & kFileStartMenuShortcut) != 0;
+        request.startup = record.type == kTypeStartup;
+        request.target = replace_target.empty() ? target : replace_target;
+        request.name = record.text;
+        if (!record.icon.empty()) request.icon = join(state.uninstall_dir, record.icon);
+        state.shortcut_requests.add(request);
+    }
+    if (!written) return;
     if (record.type == kTypeFont && !add_font(loop, record, target)) return;
     if (!replace_target.empty()) schedule_replacement(loop, target, replace_target);
     set_status(String::format("%s -> %s", record.name.c_str(), target.c_str()));
+}
+
+// Memory for a record's data read ahead of its install decision.
+class HeldBytes {
+public:
+    explicit HeldBytes(int64_t length)
+        : bytes_(static_cast<uint8_t*>(checked_malloc(static_cast<size_t>(length > 0 ? length : 1)))) {}
+    ~HeldBytes() { checked_free(bytes_); }
+    HeldBytes(const HeldBytes&) = delete;
+    HeldBytes& operator=(const HeldBytes&) = delete;
+    uint8_t* get() const { return bytes_; }
+
+private:
+    uint8_t* bytes_;
+};
+
+// Reads the next record from the one decode of the payload and installs it.
+// A record that is at hand whole is checked whole before anything of it is
+// installed; a larger one is either written as it is decoded (Normal and
+// Startup files) or read into memory first (the others, whose install
+// decision needs the date and text after the data).
+void install_next_record(LoopContext& loop, StreamRecordReader& reader, PayloadStream& stream,
+                         RereadStream& reread) {
+    FileRecordView record;
+    if (const int code = reader.read_head(record)) report_corrupt(code);
+    if (!stream.fill(PayloadStream::kMaxWant)) report_corrupt(kPayloadDecode);
+    if (record.length <= stream.available()) {
+        // The data stays where it is in the buffer until the next fill.
+        const uint8_t* data = stream.data();
+        ChecksumAccumulator sum;
+        if (reader.verifies_checksums()) sum.add(data, record.length);
+        const int code = reader.read_tail(record, record.length, sum.value());
+        if (code == 0) {
+            WholeRecord whole(record, data);
+            install_record(loop, whole);
+            return;
+        }
+        if (code != StreamRecordReader::kBeyondWindow) report_corrupt(code);
+    }
+
+    if ((record.type == kTypeNormal || record.type == kTypeStartup) &&
+        record.install_mode() != kModeExclude) {
+        StreamedRecord streamed(record, stream, reread, reader);
+        install_record(loop, streamed);
+        return;
+    }
+    HeldBytes held(record.length);
+    ChecksumAccumulator sum;
+    for (int64_t done = 0; done < record.length;) {
+        const int64_t left = record.length - done;
+        if (!stream.fill(left < PayloadStream::kMaxWant ? left : PayloadStream::kMaxWant) ||
+            stream.available() == 0)
+            report_corrupt(kPayloadDecode);
+        const int64_t piece = left < stream.available() ? left : stream.available();
+        std::memcpy(held.get() + done, stream.data(), static_cast<size_t>(piece));
+        if (reader.verifies_checksums()) sum.add(stream.data(), piece);
+        stream.consume(piece);
+        done += piece;
+    }
+    if (const int code = reader.read_tail(record, 0, sum.value())) report_corrupt(code);
+    WholeRecord whole(record, held.get());
+    install_record(loop, whole);
 }
 
 }  // namespace
@@ -268,18 +426,14 @@ void install_payload() {
     if (!state.uninstall_subdir.empty()) create_folder(state.uninstall_dir);
     clear_uninstall_list();
 
-    // The payload is decoded a second time, now for writing; every record
-    // was checked in the first pass.
-    const archive::StoredPayload& stored = payload.stored;
+    // The payload is decoded once, as the records are read.
     PayloadStream& stream = *payload.stream;
-    RereadStream reread(stored);
-    const int32_t count = payload.records.size();
+    RereadStream reread(payload.stored);
+    StreamRecordReader reader(stream, state.data_lengths, (state.flags & kFlagUseChecksums) != 0);
+    const int32_t count = state.data_lengths.size();
     for (int32_t i = 0; i < count; ++i) {
         set_progress(static_cast<int>(45 + int64_t{40} * i / count));
-        const FileRecordView& record = payload.records[i];
-        if (!stream.skip_to(record.data_offset)) report_corrupt(kPayloadDecode);
-        PayloadBytes data(stream, reread, record);
-        install_record(loop, record, data);
+        install_next_record(loop, reader, stream, reread);
     }
     if (loop.fonts_changed) {
         DWORD_PTR ignored = 0;
