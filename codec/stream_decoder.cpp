@@ -24,6 +24,9 @@ constexpr int64_t kSlack = kRunFill;
 constexpr int64_t kMaxToken = kMaxCopy + 1;
 // Room for decoding between two slides of the kept bytes to the front.
 constexpr int64_t kRoom = StreamDecoder::kMaxWant;
+// The bytes a token reads after its control byte on the fast paths: a
+// copy's unchecked operands, or a run's or long literal's one byte.
+constexpr int64_t kCopyOperandReachFromControl = 1 + stream_rules::kCopyOperandReach;
 
 // Any length in 16-byte pieces, writing and reading up to 15 bytes past
 // the end: calls into the platform's memcpy cost more than the move itself
@@ -55,10 +58,44 @@ StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length) {
     if (!is_packed_stream(stream, length) || length < kHeaderSize) return result;
     const int64_t declared = static_cast<int32_t>(load_u32(stream + 4));
     result.declared = declared;
-    const uint8_t* ip = stream + kHeaderSize;
     const uint8_t* const end = stream + length;
+    int64_t at = kHeaderSize;  // offsets, so that a literal never moves a pointer past the end
     int64_t produced = 0;
     int64_t farthest = 0;
+    // The output may pass the declared length only until the end, where the
+    // totals are compared: it grows with every token, so a token that
+    // overshoots fails that comparison.
+    //
+    // Fast path: away from the stream's end a token's operands need no
+    // check; a literal's bytes are checked once the loop ends.
+    const int64_t fast_end = length - kCopyOperandReachFromControl;
+    while (at < fast_end) {
+        const uint8_t control = stream[at++];
+        if (control >= kKindCopy) {
+            const uint8_t* ip = stream + at;
+            int64_t count = 0, distance = 0;
+            stream_rules::read_copy_operands_unchecked(ip, control, count, distance);
+            at = ip - stream;
+            if (!copy_is_sound(distance, count, produced)) return result;
+            if (distance > farthest) farthest = distance;
+            produced += count;
+        } else {
+            // Runs and literals without branches on their kind: a run is one
+            // byte for v + 3, a short literal v bytes, a long literal one
+            // byte h and then h * 64 + v bytes.
+            const int64_t value = control & kValueMask;
+            const bool run = control < kKindShortLiteral;
+            const bool long_literal = control >= kKindLongLiteral;
+            const int64_t count = value + (run ? kRunBias : 0) +
+                                  (long_literal ? stream[at] * static_cast<int64_t>(kLongLiteralUnit) : 0);
+            at += run ? 1 : count + (long_literal ? 1 : 0);
+            produced += count;
+        }
+    }
+    if (at > length) return result;  // a literal cut by the end
+
+    // Exact path: every operand checked against the end.
+    const uint8_t* ip = stream + at;
     while (ip < end) {
         const uint8_t control = *ip++;
         int64_t count = control & kValueMask;
@@ -84,7 +121,6 @@ StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length) {
                 break;
             }
         }
-        if (!fits_output(count, produced, declared)) return result;
         produced += count;
     }
     result.sound = produced == declared;
@@ -181,15 +217,8 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
         while (ip < ip_fast && op < target) {
             const uint32_t control = *ip++;
             if (control >= kKindCopy) {
-                uint32_t length_field = control & kCopyLengthMask;
-                if (length_field == 0) {
-                    length_field = load_u16(ip);
-                    ip += 2;
-                }
-                const uint32_t wide = (control & kCopyWide) ? 1 : 0;
-                const int64_t distance = (load_u32(ip) & ((0x10000u << (8 * wide)) - 1)) + kDistanceBias;
-                ip += 2 + wide;
-                const int64_t count = length_field + kCopyBias;
+                int64_t count = 0, distance = 0;
+                stream_rules::read_copy_operands_unchecked(ip, control, count, distance);
                 if (!copy_is_sound(distance, count, op - base) ||
                     !fits_output(count, op - base, out_end)) {
                     ok = false;

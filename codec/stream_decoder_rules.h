@@ -20,6 +20,23 @@ inline bool copy_is_sound(int64_t distance, int64_t count, int64_t produced) {
     return distance <= produced && count <= distance;
 }
 
+// Reads a copy token's operands after its control byte where at least
+// kCopyOperandReach bytes follow it, without checking the stream's end (the
+// distance is read as four bytes and masked).
+constexpr int64_t kCopyOperandReach = 6;
+inline void read_copy_operands_unchecked(const uint8_t*& ip, uint8_t control, int64_t& count,
+                                         int64_t& distance) {
+    uint32_t length_field = control & packed::kCopyLengthMask;
+    if (length_field == 0) {
+        length_field = load_u16(ip);
+        ip += 2;
+    }
+    const uint32_t wide = (control & packed::kCopyWide) ? 1 : 0;
+    distance = (load_u32(ip) & ((0x10000u << (8 * wide)) - 1)) + packed::kDistanceBias;
+    ip += 2 + wide;
+    count = length_field + packed::kCopyBias;
+}
+
 // Reads a copy token's operands after its control byte: the count and the
 // distance. False when they run past `end`.
 inline bool read_copy_operands(const uint8_t*& ip, const uint8_t* end, uint8_t control, int64_t& count,
