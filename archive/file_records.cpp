@@ -15,20 +15,23 @@ bool is_archive_file_type(uint32_t type) {
 void ChecksumAccumulator::add(const uint8_t* bytes, int64_t count) {
     if (!bytes || count < 1) return;
     length_ += count;
-    // A group begun by the last piece is completed first.
-    while (pending_count_ > 0 && pending_count_ < 4 && count > 0) {
+    while (count > 0) {
+        // Whole groups at once when no group is begun; a begun group is
+        // completed byte by byte.
+        if (pending_count_ == 0 && count >= 4) {
+            const int64_t whole = count / 4 * 4;
+            groups_ += archive_checksum(bytes, whole) - kChecksumStart - static_cast<uint32_t>(whole);
+            bytes += whole;
+            count -= whole;
+            continue;
+        }
         pending_[pending_count_++] = *bytes++;
         --count;
+        if (pending_count_ == 4) {
+            groups_ += load_u32(pending_);
+            pending_count_ = 0;
+        }
     }
-    if (pending_count_ == 4) {
-        groups_ += archive_checksum(pending_, 4) - kChecksumStart - 4;
-        pending_count_ = 0;
-    }
-    if (count == 0) return;
-    const int64_t whole = count / 4 * 4;
-    if (whole > 0) groups_ += archive_checksum(bytes, whole) - kChecksumStart - static_cast<uint32_t>(whole);
-    pending_count_ = static_cast<int>(count - whole);
-    std::memcpy(pending_, bytes + whole, static_cast<size_t>(pending_count_));
 }
 
 uint32_t ChecksumAccumulator::value() const {
@@ -78,7 +81,6 @@ int StreamRecordReader::read_head(FileRecordView& r) {
 
 int StreamRecordReader::read_tail(FileRecordView& r, int64_t after, uint32_t data_checksum) {
     if (after == 0 && !stream_.fill(PayloadStream::kMaxWant)) return kPayloadDecode;
-    if (after < 0 || after > stream_.available()) CRW_INTERNAL_ERROR("record tail");
     // Fields cut by the end of the bytes at hand: damage, unless the caller
     // kept the data at hand and the payload goes on past them.
     const bool more_beyond = after > 0 && stream_.position() + stream_.available() < stream_.length();

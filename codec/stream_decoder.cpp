@@ -24,9 +24,7 @@ constexpr int64_t kSlack = kRunFill;
 constexpr int64_t kMaxToken = kMaxCopy + 1;
 // Room for decoding between two slides of the kept bytes to the front.
 constexpr int64_t kRoom = StreamDecoder::kMaxWant;
-// The bytes a token reads after its control byte on the fast paths: a
-// copy's unchecked operands, or a run's or long literal's one byte.
-constexpr int64_t kCopyOperandReachFromControl = 1 + stream_rules::kCopyOperandReach;
+
 
 // Any length in 16-byte pieces, writing and reading up to 15 bytes past
 // the end: calls into the platform's memcpy cost more than the move itself
@@ -55,75 +53,48 @@ inline void copy_match(uint8_t* op, int64_t distance, int64_t count) {
 
 StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length) {
     StreamValidation result;
-    if (!is_packed_stream(stream, length) || length < kHeaderSize) return result;
+    // A stream longer than a signed 32-bit length cannot be a payload; the
+    // walk then keeps its offsets in 32 bits.
+    if (!is_packed_stream(stream, length) || length < kHeaderSize || length > INT32_MAX) return result;
     const int64_t declared = static_cast<int32_t>(load_u32(stream + 4));
     result.declared = declared;
-    const uint8_t* const end = stream + length;
-    int64_t at = kHeaderSize;  // offsets, so that a literal never moves a pointer past the end
+    // A token cut by the end leaves the offset beyond it, which ends the
+    // walk. The output may pass the declared length only until the end,
+    // where the totals are compared: it grows with every token, so a token
+    // that overshoots fails that comparison.
+    const uint32_t end = static_cast<uint32_t>(length);
+    uint32_t at = kHeaderSize;
     int64_t produced = 0;
-    int64_t farthest = 0;
-    // The output may pass the declared length only until the end, where the
-    // totals are compared: it grows with every token, so a token that
-    // overshoots fails that comparison.
-    //
-    // Fast path: away from the stream's end a token's operands need no
-    // check; a literal's bytes are checked once the loop ends.
-    const int64_t fast_end = length - kCopyOperandReachFromControl;
-    while (at < fast_end) {
+    uint32_t farthest = 0;
+    while (at < end) {
         const uint8_t control = stream[at++];
         if (control >= kKindCopy) {
             const uint8_t* ip = stream + at;
-            int64_t count = 0, distance = 0;
-            stream_rules::read_copy_operands_unchecked(ip, control, count, distance);
-            at = ip - stream;
+            uint32_t count = 0, distance = 0;
+            if (end - at >= stream_rules::kCopyOperandReach)
+                stream_rules::read_copy_operands_unchecked(ip, control, count, distance);
+            else if (!stream_rules::read_copy_operands(ip, stream + length, control, count, distance))
+                return result;
+            at = static_cast<uint32_t>(ip - stream);
             if (!copy_is_sound(distance, count, produced)) return result;
             if (distance > farthest) farthest = distance;
             produced += count;
         } else {
-            // Runs and literals without branches on their kind: a run is one
-            // byte for v + 3, a short literal v bytes, a long literal one
-            // byte h and then h * 64 + v bytes.
-            const int64_t value = control & kValueMask;
-            const bool run = control < kKindShortLiteral;
-            const bool long_literal = control >= kKindLongLiteral;
-            const int64_t count = value + (run ? kRunBias : 0) +
-                                  (long_literal ? stream[at] * static_cast<int64_t>(kLongLiteralUnit) : 0);
-            at += run ? 1 : count + (long_literal ? 1 : 0);
+            uint32_t count = control & kValueMask;
+            if (control < kKindShortLiteral) {
+                count += kRunBias;
+                ++at;
+            } else {
+                if (control >= kKindLongLiteral) {
+                    if (at == end) return result;
+                    count += stream[at++] * static_cast<uint32_t>(kLongLiteralUnit);
+                }
+                at += count;  // at most 2^31 + 16383: no wrap-around
+            }
             produced += count;
         }
     }
-    if (at > length) return result;  // a literal cut by the end
-
-    // Exact path: every operand checked against the end.
-    const uint8_t* ip = stream + at;
-    while (ip < end) {
-        const uint8_t control = *ip++;
-        int64_t count = control & kValueMask;
-        switch (control & kKindMask) {
-            case kKindRun:
-                if (ip == end) return result;
-                ++ip;
-                count += kRunBias;
-                break;
-            case kKindLongLiteral:
-                if (ip == end) return result;
-                count += *ip++ * static_cast<int64_t>(kLongLiteralUnit);
-                [[fallthrough]];
-            case kKindShortLiteral:
-                if (count > end - ip) return result;
-                ip += count;
-                break;
-            default: {
-                int64_t distance = 0;
-                if (!stream_rules::read_copy_operands(ip, end, control, count, distance)) return result;
-                if (!copy_is_sound(distance, count, produced)) return result;
-                if (distance > farthest) farthest = distance;
-                break;
-            }
-        }
-        produced += count;
-    }
-    result.sound = produced == declared;
+    result.sound = at == end && produced == declared;
     result.farthest_distance = farthest;
     return result;
 }
@@ -217,8 +188,9 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
         while (ip < ip_fast && op < target) {
             const uint32_t control = *ip++;
             if (control >= kKindCopy) {
-                int64_t count = 0, distance = 0;
-                stream_rules::read_copy_operands_unchecked(ip, control, count, distance);
+                uint32_t count32 = 0, distance32 = 0;
+                stream_rules::read_copy_operands_unchecked(ip, control, count32, distance32);
+                const int64_t count = count32, distance = distance32;
                 if (!copy_is_sound(distance, count, op - base) ||
                     !fits_output(count, op - base, out_end)) {
                     ok = false;
@@ -271,11 +243,13 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
             else if (count > 0) std::memcpy(op, ip, static_cast<size_t>(count));
             ip += count;
         } else {
-            int64_t distance = 0;
-            if (!stream_rules::read_copy_operands(ip, iend_, control, count, distance)) {
+            uint32_t count32 = 0, distance32 = 0;
+            if (!stream_rules::read_copy_operands(ip, iend_, control, count32, distance32)) {
                 ok = false;
                 break;
             }
+            count = count32;
+            const int64_t distance = distance32;
             if (!copy_is_sound(distance, count, op - base) ||
                 !fits_output(count, op - base, out_end)) {
                 ok = false;

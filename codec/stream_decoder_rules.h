@@ -24,8 +24,8 @@ inline bool copy_is_sound(int64_t distance, int64_t count, int64_t produced) {
 // kCopyOperandReach bytes follow it, without checking the stream's end (the
 // distance is read as four bytes and masked).
 constexpr int64_t kCopyOperandReach = 6;
-inline void read_copy_operands_unchecked(const uint8_t*& ip, uint8_t control, int64_t& count,
-                                         int64_t& distance) {
+inline void read_copy_operands_unchecked(const uint8_t*& ip, uint8_t control, uint32_t& count,
+                                         uint32_t& distance) {
     uint32_t length_field = control & packed::kCopyLengthMask;
     if (length_field == 0) {
         length_field = load_u16(ip);
@@ -39,8 +39,8 @@ inline void read_copy_operands_unchecked(const uint8_t*& ip, uint8_t control, in
 
 // Reads a copy token's operands after its control byte: the count and the
 // distance. False when they run past `end`.
-inline bool read_copy_operands(const uint8_t*& ip, const uint8_t* end, uint8_t control, int64_t& count,
-                               int64_t& distance) {
+inline bool read_copy_operands(const uint8_t*& ip, const uint8_t* end, uint8_t control, uint32_t& count,
+                               uint32_t& distance) {
     const bool wide = (control & packed::kCopyWide) != 0;
     count = control & packed::kCopyLengthMask;
     if (end - ip < (count == 0 ? 2 : 0) + 2 + (wide ? 1 : 0)) return false;
@@ -49,9 +49,9 @@ inline bool read_copy_operands(const uint8_t*& ip, const uint8_t* end, uint8_t c
         ip += 2;
     }
     count += packed::kCopyBias;
-    distance = load_u16(ip) + static_cast<int64_t>(packed::kDistanceBias);
+    distance = load_u16(ip) + static_cast<uint32_t>(packed::kDistanceBias);
     ip += 2;
-    if (wide) distance += static_cast<int64_t>(*ip++) << 16;
+    if (wide) distance += static_cast<uint32_t>(*ip++) << 16;
     return true;
 }
 

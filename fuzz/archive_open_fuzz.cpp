@@ -2,13 +2,15 @@
 // and payload routines on the section as the loader would map it, then the
 // file loop's record reading: every stage must end with a result or one of
 // its own corrupt codes, never a crash, a fatal error or a read outside the
-// data.
+// data; the records read in halves from the stored payload, as the installer
+// reads them, give the same code as the whole reader.
 #include <cstdint>
 #include <cstdlib>
 
 #include "archive/archive_opening.h"
 #include "archive/file_records.h"
 #include "archive/payload.h"
+#include "archive/payload_stream.h"
 #include "core/fatal.h"
 #include "fuzz/archive_codes.h"
 
@@ -23,7 +25,44 @@ public:
     PartStatus read_part(int, const String&, String&) override { return PartStatus::Missing; }
 };
 
-void read_records(const OpenedArchive& opened, const String& payload) {
+// The records read as the installer reads them from the one decode of the
+// stored payload: the fields before the data, then the fields after it from
+// the bytes at hand when the record is whole there, else after stepping over
+// the data. Returns the first code (0 when every record is whole).
+int read_records_in_halves(const StoredPayload& stored, const ArchiveSettings& s) {
+    PayloadStream stream(stored.bytes, stored.length, stored.packed);
+    const bool verify = (s.flags & kFlagUseChecksums) != 0;
+    StreamRecordReader records(stream, s.data_lengths, verify);
+    while (!records.done()) {
+        FileRecordView r;
+        if (const int code = records.read_head(r)) return code;
+        if (!stream.fill(PayloadStream::kMaxWant)) return kPayloadDecode;
+        int code = StreamRecordReader::kBeyondWindow;
+        if (r.length <= stream.available()) {
+            ChecksumAccumulator sum;
+            sum.add(stream.data(), r.length);
+            code = records.read_tail(r, r.length, sum.value());
+        }
+        if (code == StreamRecordReader::kBeyondWindow) {
+            ChecksumAccumulator sum;
+            for (int64_t left = r.length; left > 0;) {
+                if (!stream.fill(left < PayloadStream::kMaxWant ? left : PayloadStream::kMaxWant))
+                    return kPayloadDecode;
+                const int64_t piece = left < stream.available() ? left : stream.available();
+                if (piece == 0) return kPayloadDecode;
+                sum.add(stream.data(), piece);
+                stream.consume(piece);
+                left -= piece;
+            }
+            code = records.read_tail(r, 0, sum.value());
+        }
+        if (code) return code;
+    }
+    return 0;
+}
+
+// Returns the whole reader's first code (0 when every record is whole).
+int read_records(const OpenedArchive& opened, const String& payload) {
     const ArchiveSettings& s = opened.read.settings;
     FileRecordReader reader(payload.bytes(), payload.length(), s.data_lengths,
                             (s.flags & kFlagUseChecksums) != 0);
@@ -32,7 +71,7 @@ void read_records(const OpenedArchive& opened, const String& payload) {
         const int code = reader.next(record);
         if (code != 0) {
             if (!is_record_code(code)) std::abort();
-            return;
+            return code;
         }
         // The data view must lie inside the payload.
         if (record.length > 0 &&
@@ -40,6 +79,7 @@ void read_records(const OpenedArchive& opened, const String& payload) {
              record.data + record.length > payload.bytes() + payload.length()))
             std::abort();
     }
+    return 0;
 }
 
 }  // namespace
@@ -74,7 +114,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (gathered.status == PayloadStatus::Corrupt &&
             !code_in(gathered.code, {kJoinedLengthMismatch, kPayloadChecksum, kPayloadDecode}))
             std::abort();
-        if (gathered.status == PayloadStatus::Ok) read_records(opened, payload);
+        if (gathered.status == PayloadStatus::Ok) {
+            const int whole_code = read_records(opened, payload);
+            // Read in halves from the stored payload, the same code.
+            StoredPayload stored;
+            if (gather_stored_payload(opened, "", parts, stored).status != PayloadStatus::Ok) std::abort();
+            if (read_records_in_halves(stored, opened.read.settings) != whole_code) std::abort();
+        }
     } catch (const FatalErrorException&) {
         std::abort();  // damage must give a code, not a fatal or internal error
     }

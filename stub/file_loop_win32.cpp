@@ -3,13 +3,11 @@
 // recorded for the uninstaller, the shortcuts and the shared-file counts.
 #include <windows.h>
 
-#include <cstring>
-
 #include "archive/archive_format.h"
 #include "archive/file_records.h"
 #include "archive/payload_stream.h"
+#include "core/checksum.h"
 #include "core/file_system.h"
-#include "core/memory.h"
 #include "core/paths.h"
 #include "stub/file_loop_rules.h"
 #include "stub/installation.h"
@@ -152,71 +150,55 @@ private:
     PayloadStream* stream_ = nullptr;
 };
 
-// One record with its data, as the loop installs it.
-class RecordData : public FileBytes {
+// One record with its data, read from the one decode of the payload. When
+// the whole record is at hand, its fields are all read first and the data
+// is handed out from the decoder's buffer as one piece. Otherwise (a record
+// larger than the bytes at hand) the data is handed out piece by piece as
+// it is decoded, each piece passing the checksum once, and the fields after
+// the data are read by finish(). Reading the data again (a retried or
+// verified write, or a file written after its record was read to the end)
+// takes the second stream.
+class PayloadRecord : public FileBytes {
 public:
-    explicit RecordData(const FileRecordView& record) : record_(record) {}
-    int64_t length() const override { return record_.length; }
-    DateTimeRecord date() override { return record_.date; }
-    // Every field of the record; those after the data are known once
-    // finish() has succeeded.
-    const FileRecordView& record() const { return record_; }
-    // Reads what is left of the record after its data: 0, or its corrupt code.
-    virtual int finish() { return 0; }
-    // Whether a file may have been written from these bytes (a damaged
-    // record's file is then removed).
-    virtual bool handed_out() const { return false; }
+    PayloadRecord(FileRecordView& record, PayloadStream& stream, RereadStream& reread,
+                  StreamRecordReader& reader)
+        : record_(record), main_(stream), reread_(reread), reader_(reader), current_(&stream) {}
 
-protected:
-    FileRecordView record_;
-};
-
-// A whole record read before anything is installed: its data in memory,
-// handed out as one piece.
-class WholeRecord : public RecordData {
-public:
-    WholeRecord(const FileRecordView& record, const uint8_t* data) : RecordData(record), data_(data) {}
-    void rewind() override { given_ = false; }
-    int64_t next(const uint8_t*& piece) override {
-        if (given_ || record_.length <= 0) return 0;
-        given_ = true;
-        piece = data_;
-        return record_.length;
+    // The whole record has been read; its data is at `data`, which stays
+    // valid until the stream is filled again.
+    void read_whole(const uint8_t* data) {
+        whole_ = data;
+        finished_ = true;
     }
 
-private:
-    const uint8_t* data_;
-    bool given_ = false;
-};
-
-// A Normal or Startup record larger than the decoded bytes at hand, written
-// as it is decoded: nothing in its install decision lies after its data.
-// Its checksum and the fields after the data are read once the data has
-// gone by. Reading it again (a retried or verified write) takes the second
-// stream.
-class StreamedRecord : public RecordData {
-public:
-    StreamedRecord(const FileRecordView& head, PayloadStream& stream, RereadStream& reread,
-                   StreamRecordReader& reader)
-        : RecordData(head), main_(stream), reread_(reread), reader_(reader) {}
+    int64_t length() const override { return record_.length; }
 
     void rewind() override {
-        if (again_ || main_given_ > 0) again_ = &reread_.at(record_.data_offset);
-        again_given_ = 0;
-        again_last_ = 0;
+        if (!whole_ && (given_ > 0 || current_ != &main_)) {
+            keep_main_place();
+            current_ = &reread_.at(record_.data_offset);
+        }
+        given_ = 0;
+        last_ = 0;
     }
 
     int64_t next(const uint8_t*& piece) override {
-        if (!again_) return next_from_main(piece);
-        again_->consume(again_last_);
-        again_last_ = 0;
-        const int64_t left = record_.length - again_given_;
-        if (left <= 0) return 0;
-        if (!again_->fill(left < PayloadStream::kMaxWant ? left : PayloadStream::kMaxWant)) return 0;
-        again_last_ = left < again_->available() ? left : again_->available();
-        piece = again_->data();
-        again_given_ += again_last_;
-        return again_last_;
+        const int64_t left = record_.length - given_;
+        if (whole_) {
+            piece = whole_;
+            given_ = record_.length;
+            return left;
+        }
+        PayloadStream& stream = *current_;
+        stream.consume(last_);
+        last_ = 0;
+        if (left <= 0 || !stream.fill(left < PayloadStream::kMaxWant ? left : PayloadStream::kMaxWant))
+            return 0;
+        last_ = left < stream.available() ? left : stream.available();
+        piece = stream.data();
+        if (current_ == &main_ && reader_.verifies_checksums()) sum_.add(piece, last_);
+        given_ += last_;
+        return last_;
     }
 
     DateTimeRecord date() override {
@@ -224,64 +206,61 @@ public:
         return record_.date;
     }
 
-    int finish() override {
+    // Reads what is left of the record after its data: 0, or its corrupt code.
+    int finish() {
         if (finished_) return code_;
         finished_ = true;
+        keep_main_place();
+        current_ = &main_;
+        given_ = main_given_;
+        last_ = main_last_;
         const uint8_t* piece = nullptr;
-        while (next_from_main(piece) > 0) {
+        while (next(piece) > 0) {
         }
-        main_.consume(main_last_);
-        main_last_ = 0;
-        code_ = main_given_ < record_.length ? kPayloadDecode
-                                             : reader_.read_tail(record_, 0, sum_.value());
+        main_.consume(last_);
+        last_ = 0;
+        code_ = given_ < record_.length ? kPayloadDecode : reader_.read_tail(record_, 0, sum_.value());
         if (code_ != 0) record_.date = DateTimeRecord();
         return code_;
     }
 
-    bool handed_out() const override { return main_given_ > 0 || again_; }
+    // Whether a file may have been written from these bytes.
+    bool handed_out() const { return !whole_ && (given_ > 0 || current_ != &main_); }
 
 private:
-    // The next piece of the one decode; the piece handed out before is
-    // stepped over first. Every byte passes the checksum once.
-    int64_t next_from_main(const uint8_t*& piece) {
-        main_.consume(main_last_);
-        main_last_ = 0;
-        const int64_t left = record_.length - main_given_;
-        if (left <= 0) return 0;
-        if (!main_.fill(left < PayloadStream::kMaxWant ? left : PayloadStream::kMaxWant)) return 0;
-        main_last_ = left < main_.available() ? left : main_.available();
-        if (main_last_ == 0) return 0;
-        piece = main_.data();
-        if (reader_.verifies_checksums()) sum_.add(piece, main_last_);
-        main_given_ += main_last_;
-        return main_last_;
+    // The main stream's place, kept while the second stream reads.
+    void keep_main_place() {
+        if (current_ != &main_) return;
+        main_given_ = given_;
+        main_last_ = last_;
     }
 
+    FileRecordView& record_;
     PayloadStream& main_;
     RereadStream& reread_;
     StreamRecordReader& reader_;
+    PayloadStream* current_;
+    const uint8_t* whole_ = nullptr;
     ChecksumAccumulator sum_;
+    int64_t given_ = 0;
+    int64_t last_ = 0;  // handed out from the current stream, not yet stepped over
     int64_t main_given_ = 0;
-    int64_t main_last_ = 0;  // handed out from the main stream, not yet stepped over
-    PayloadStream* again_ = nullptr;
-    int64_t again_given_ = 0;
-    int64_t again_last_ = 0;
+    int64_t main_last_ = 0;
     bool finished_ = false;
     int code_ = 0;
 };
 
 // Reads the rest of the record; a damaged one ends the process, and the file
 // written from its data (`written`, when any) is removed first.
-void finish_record(RecordData& data, const String& written) {
+void finish_record(PayloadRecord& data, const String& written) {
     const int code = data.finish();
     if (code == 0) return;
     if (!written.empty() && data.handed_out()) DeleteFileA(written.c_str());
     report_corrupt(code);
 }
 
-void install_record(LoopContext& loop, RecordData& data) {
+void install_record(LoopContext& loop, const FileRecordView& record, PayloadRecord& data) {
     StubState& state = stub_state();
-    const FileRecordView& record = data.record();
     bool in_install_dir = false;
     String target = target_path(loop, record, in_install_dir);
     const bool normal_kind = record.type == kTypeNormal || record.type == kTypeStartup;
@@ -348,66 +327,31 @@ void install_record(LoopContext& loop, RecordData& data) {
     set_status(String::format("%s -> %s", record.name.c_str(), target.c_str()));
 }
 
-// Memory for a record's data read ahead of its install decision.
-class HeldBytes {
-public:
-    explicit HeldBytes(int64_t length)
-        : bytes_(static_cast<uint8_t*>(checked_malloc(static_cast<size_t>(length > 0 ? length : 1)))) {}
-    ~HeldBytes() { checked_free(bytes_); }
-    HeldBytes(const HeldBytes&) = delete;
-    HeldBytes& operator=(const HeldBytes&) = delete;
-    uint8_t* get() const { return bytes_; }
-
-private:
-    uint8_t* bytes_;
-};
-
 // Reads the next record from the one decode of the payload and installs it.
 // A record that is at hand whole is checked whole before anything of it is
-// installed; a larger one is either written as it is decoded (Normal and
-// Startup files) or read into memory first (the others, whose install
-// decision needs the date and text after the data).
+// installed. A larger Normal or Startup file is written as it is decoded;
+// for the others, whose install decision needs the date and text after the
+// data, the record is read to its end first and the file is then written
+// from the second stream.
 void install_next_record(LoopContext& loop, StreamRecordReader& reader, PayloadStream& stream,
                          RereadStream& reread) {
     FileRecordView record;
     if (const int code = reader.read_head(record)) report_corrupt(code);
     if (!stream.fill(PayloadStream::kMaxWant)) report_corrupt(kPayloadDecode);
+    PayloadRecord data(record, stream, reread, reader);
+    int code = StreamRecordReader::kBeyondWindow;
     if (record.length <= stream.available()) {
         // The data stays where it is in the buffer until the next fill.
-        const uint8_t* data = stream.data();
-        ChecksumAccumulator sum;
-        if (reader.verifies_checksums()) sum.add(data, record.length);
-        const int code = reader.read_tail(record, record.length, sum.value());
-        if (code == 0) {
-            WholeRecord whole(record, data);
-            install_record(loop, whole);
-            return;
-        }
-        if (code != StreamRecordReader::kBeyondWindow) report_corrupt(code);
+        const uint8_t* at_hand = stream.data();
+        const uint32_t sum = reader.verifies_checksums() ? archive_checksum(at_hand, record.length) : 0;
+        code = reader.read_tail(record, record.length, sum);
+        if (code == 0) data.read_whole(at_hand);
     }
-
-    if ((record.type == kTypeNormal || record.type == kTypeStartup) &&
-        record.install_mode() != kModeExclude) {
-        StreamedRecord streamed(record, stream, reread, reader);
-        install_record(loop, streamed);
-        return;
-    }
-    HeldBytes held(record.length);
-    ChecksumAccumulator sum;
-    for (int64_t done = 0; done < record.length;) {
-        const int64_t left = record.length - done;
-        if (!stream.fill(left < PayloadStream::kMaxWant ? left : PayloadStream::kMaxWant) ||
-            stream.available() == 0)
-            report_corrupt(kPayloadDecode);
-        const int64_t piece = left < stream.available() ? left : stream.available();
-        std::memcpy(held.get() + done, stream.data(), static_cast<size_t>(piece));
-        if (reader.verifies_checksums()) sum.add(stream.data(), piece);
-        stream.consume(piece);
-        done += piece;
-    }
-    if (const int code = reader.read_tail(record, 0, sum.value())) report_corrupt(code);
-    WholeRecord whole(record, held.get());
-    install_record(loop, whole);
+    if (code != 0 && code != StreamRecordReader::kBeyondWindow) report_corrupt(code);
+    if (!((record.type == kTypeNormal || record.type == kTypeStartup) &&
+          record.install_mode() != kModeExclude))
+        finish_record(data, String());
+    install_record(loop, record, data);
 }
 
 }  // namespace
