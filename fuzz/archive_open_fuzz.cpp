@@ -13,6 +13,7 @@
 #include "archive/payload_stream.h"
 #include "core/fatal.h"
 #include "fuzz/archive_codes.h"
+#include "tests/support/record_halves.h"
 
 using namespace crw;
 using namespace crw::archive;
@@ -26,39 +27,11 @@ public:
 };
 
 // The records read as the installer reads them from the one decode of the
-// stored payload: the fields before the data, then the fields after it from
-// the bytes at hand when the record is whole there, else after stepping over
-// the data. Returns the first code (0 when every record is whole).
+// stored payload; returns the first code (0 when every record is whole).
 int read_records_in_halves(const StoredPayload& stored, const ArchiveSettings& s) {
     PayloadStream stream(stored.bytes, stored.length, stored.packed);
-    const bool verify = (s.flags & kFlagUseChecksums) != 0;
-    StreamRecordReader records(stream, s.data_lengths, verify);
-    while (!records.done()) {
-        FileRecordView r;
-        if (const int code = records.read_head(r)) return code;
-        if (!stream.fill(PayloadStream::kMaxWant)) return kPayloadDecode;
-        int code = StreamRecordReader::kBeyondWindow;
-        if (r.length <= stream.available()) {
-            ChecksumAccumulator sum;
-            sum.add(stream.data(), r.length);
-            code = records.read_tail(r, r.length, sum.value());
-        }
-        if (code == StreamRecordReader::kBeyondWindow) {
-            ChecksumAccumulator sum;
-            for (int64_t left = r.length; left > 0;) {
-                if (!stream.fill(left < PayloadStream::kMaxWant ? left : PayloadStream::kMaxWant))
-                    return kPayloadDecode;
-                const int64_t piece = left < stream.available() ? left : stream.available();
-                if (piece == 0) return kPayloadDecode;
-                sum.add(stream.data(), piece);
-                stream.consume(piece);
-                left -= piece;
-            }
-            code = records.read_tail(r, 0, sum.value());
-        }
-        if (code) return code;
-    }
-    return 0;
+    StreamRecordReader records(stream, s.data_lengths, (s.flags & kFlagUseChecksums) != 0);
+    return testing::read_records_in_halves(stream, records);
 }
 
 // Returns the whole reader's first code (0 when every record is whole).

@@ -11,6 +11,7 @@
 #include "archive/payload_stream.h"
 #include "codec/encoder.h"
 #include "core/checksum.h"
+#include "tests/support/record_halves.h"
 
 using namespace crw;
 using namespace crw::archive;
@@ -131,38 +132,10 @@ TEST(PayloadStream, StepsToARecordsDataAgainAfterARestart) {
     EXPECT_FALSE(stream.skip_to(p.decoded.length() + 1));  // past the end
 }
 
-// Reads every record in halves as the installer does: the fields after the
-// data from the bytes at hand when the whole record is there, else after
-// stepping over the data.
+// Every record read in halves as the installer reads them.
 int read_in_halves(PayloadStream& stream, StreamRecordReader& records, std::vector<FileRecordView>& read,
                    int& beyond_window) {
-    while (!records.done()) {
-        FileRecordView r;
-        if (const int code = records.read_head(r)) return code;
-        if (!stream.fill(PayloadStream::kMaxWant)) return kPayloadDecode;
-        int code = StreamRecordReader::kBeyondWindow;
-        if (r.length <= stream.available()) {
-            ChecksumAccumulator sum;
-            sum.add(stream.data(), r.length);
-            code = records.read_tail(r, r.length, sum.value());
-            if (code == StreamRecordReader::kBeyondWindow) ++beyond_window;
-        }
-        if (code == StreamRecordReader::kBeyondWindow) {
-            ChecksumAccumulator sum;
-            for (int64_t left = r.length; left > 0;) {
-                if (!stream.fill(std::min(left, PayloadStream::kMaxWant))) return kPayloadDecode;
-                const int64_t piece = std::min(left, stream.available());
-                if (piece == 0) return kPayloadDecode;
-                sum.add(stream.data(), piece);
-                stream.consume(piece);
-                left -= piece;
-            }
-            code = records.read_tail(r, 0, sum.value());
-        }
-        if (code) return code;
-        read.push_back(r);
-    }
-    return 0;
+    return crw::testing::read_records_in_halves(stream, records, &read, &beyond_window);
 }
 
 TEST(StreamRecordReader, DamageGivesTheWholeReadersCodes) {
