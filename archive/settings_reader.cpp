@@ -1,6 +1,6 @@
 #include "archive/archive_settings.h"
 #include "archive/payload.h"
-#include "codec/decoder.h"
+#include "codec/stream_decoder.h"
 #include "core/byte_cursor.h"
 #include "core/checksum.h"
 
@@ -84,6 +84,20 @@ int read_fields(ByteCursor& in, SettingsReadResult& result) {
     return 0;
 }
 
+// Replaces a packed block by its unpacked bytes. A block that is not a packed
+// stream, or one that fails to decode, is left as it is. The installer's
+// piecewise decoder serves here too, so that the stub carries one decoder.
+void unpack_block(String& block) {
+    StreamDecoder decoder(block.bytes(), block.length());
+    if (!decoder.has_header() || decoder.declared_length() >= String::kMaxLength) return;
+    String unpacked;
+    while (decoder.fill(StreamDecoder::kMaxWant) && decoder.available() > 0) {
+        unpacked.append(reinterpret_cast<const char*>(decoder.data()), static_cast<int32_t>(decoder.available()));
+        decoder.consume(decoder.available());
+    }
+    if (decoder.finished()) block = static_cast<String&&>(unpacked);
+}
+
 }  // namespace
 
 SettingsReadResult read_settings_block(const uint8_t* stored, int32_t length, uint32_t key) {
@@ -94,7 +108,7 @@ SettingsReadResult read_settings_block(String&& stored, uint32_t key) {
     SettingsReadResult result;
     String block(static_cast<String&&>(stored));
     scramble_settings(block, key);
-    decompress_string(block);  // an unpacked block is used as it is
+    unpack_block(block);
 
     ByteCursor in(block.bytes(), block.length());
     result.settings.flags = in.read_u32();
