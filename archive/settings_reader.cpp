@@ -106,6 +106,11 @@ SettingsReadResult read_settings_block(const uint8_t* stored, int32_t length, ui
 
 SettingsReadResult read_settings_block(String&& stored, uint32_t key) {
     SettingsReadResult result;
+    read_settings_block(static_cast<String&&>(stored), key, result);
+    return result;
+}
+
+void read_settings_block(String&& stored, uint32_t key, SettingsReadResult& result) {
     String block(static_cast<String&&>(stored));
     scramble_settings(block, key);
     unpack_block(block);
@@ -115,10 +120,9 @@ SettingsReadResult read_settings_block(String&& stored, uint32_t key) {
     result.decoded_checksum = archive_checksum(block.bytes(), block.length());
     if ((result.settings.flags & kFlagUseChecksums) && result.decoded_checksum != key) {
         result.error = kSettingsChecksum;
-        return result;
+        return;
     }
     result.error = read_fields(in, result);
-    return result;
 }
 
 }  // namespace crw::archive
