@@ -43,10 +43,13 @@ int read_fields(ByteCursor& in, SettingsReadResult& result) {
     if (s.payload_length <= 0) return kBadPayloadLength;
     s.payload_checksum = in.read_u32();
 
-    for (String* text : {&s.company, &s.product, &s.start_menu, &s.install_dir, &s.version,
-                         &s.registry_path, &s.licence, &s.readme, &s.uninstall_subdir,
-                         &s.display_name, &s.span_prefix})
-        *text = in.read_cstring();
+    // A table of members rather than a list of addresses built at every call.
+    static constexpr String ArchiveSettings::*kTexts[] = {
+        &ArchiveSettings::company,       &ArchiveSettings::product,      &ArchiveSettings::start_menu,
+        &ArchiveSettings::install_dir,   &ArchiveSettings::version,      &ArchiveSettings::registry_path,
+        &ArchiveSettings::licence,       &ArchiveSettings::readme,       &ArchiveSettings::uninstall_subdir,
+        &ArchiveSettings::display_name,  &ArchiveSettings::span_prefix};
+    for (String ArchiveSettings::*text : kTexts) s.*text = in.read_cstring();
     // The prefix becomes part of a path: only a plain file-name prefix keeps
     // the parts in the stub's own directory.
     if (!is_plain_file_name_prefix(s.span_prefix)) return kBlankSpanPrefix;
