@@ -40,7 +40,12 @@ bool record_file_time(const archive::DateTimeRecord& date, FILETIME& result) {
 }
 
 // Creates (or truncates) `path` and writes all bytes; true when all went out.
-bool write_all(const String& path, FileBytes& data) {
+// With `dated`, the recorded date (asked for once the bytes are out: a record
+// read as it is decoded has it after its data) is given to the file through
+// the same handle after the last write: nothing written through it is left
+// to change that time afterwards, so no flush and no second opening of the
+// file is needed (a flush costs a write to the disk of every large file).
+bool write_all(const String& path, FileBytes& data, bool dated) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
@@ -60,6 +65,8 @@ bool write_all(const String& path, FileBytes& data) {
             done += written;
         }
     }
+    FILETIME time;
+    if (ok && dated && record_file_time(data.date(), time)) SetFileTime(file, nullptr, nullptr, &time);
     return CloseHandle(file) && ok;
 }
 
@@ -144,7 +151,9 @@ bool write_installed_file(const String& path, FileBytes& data, String& problems)
     const uint32_t flags = stub_state().flags;
     const bool verify = (flags & archive::kFlagVerifyFiles) != 0;
     for (int attempt = 1;; ++attempt) {
-        if (write_all(path, data)) {
+        // Without verification the date goes on with the data; a verified
+        // file gets it only once it has read back equal.
+        if (write_all(path, data, !verify)) {
             if (!verify || reads_back_equal(path, data)) break;
         } else if (attempt == 1 && (flags & archive::kFlagOverwriteReadOnly)) {
             const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -158,10 +167,8 @@ bool write_installed_file(const String& path, FileBytes& data, String& problems)
             return false;
         }
     }
-    // The date is asked for once the bytes have gone out: a record read as
-    // it is decoded has it after its data.
     FILETIME time;
-    if (record_file_time(data.date(), time)) set_write_time(path, time);
+    if (verify && record_file_time(data.date(), time)) set_write_time(path, time);
     return true;
 }
 
