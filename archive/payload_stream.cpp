@@ -10,6 +10,16 @@ PayloadStream::PayloadStream(const uint8_t* stored, int64_t length, bool packed)
     }
 }
 
+PayloadStream::PayloadStream(const StoredPayload& stored)
+    : packed_(stored.packed),
+      decoder_(stored.packed ? stored.bytes : nullptr, stored.packed ? stored.length : 0,
+               stored.tokens.sound ? stored.tokens.farthest_distance : StreamDecoder::kWholeHistory) {
+    if (!packed_ && stored.bytes && stored.length > 0) {
+        plain_ = stored.bytes;
+        plain_length_ = stored.length;
+    }
+}
+
 void PayloadStream::restart() {
     if (packed_) decoder_.restart();
     plain_position_ = 0;

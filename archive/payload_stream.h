@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "archive/payload.h"
 #include "codec/stream_decoder.h"
 
 namespace crw::archive {
@@ -17,6 +18,9 @@ public:
     // and must outlive the stream; `packed` says whether it is a packed
     // stream (flag 0x20).
     PayloadStream(const uint8_t* stored, int64_t length, bool packed);
+    // A gathered payload; when its tokens were walked and found sound, the
+    // decoder keeps only as much history as the farthest copy reaches.
+    explicit PayloadStream(const StoredPayload& stored);
 
     // Back to the payload's first byte, keeping the decoder's buffer.
     void restart();

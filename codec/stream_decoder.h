@@ -13,6 +13,8 @@
 #pragma once
 #include <cstdint>
 
+#include "codec/packed_stream.h"
+
 namespace crw {
 
 // What a validation pass found in a packed stream.
@@ -27,6 +29,30 @@ struct StreamValidation {
 // token complete, every copy inside the output so far and not into its own
 // output, and the tokens' total equal to the header's length. A sound stream
 // then decodes without damage; the pass is much cheaper than decoding.
+//
+// The walk goes a stretch at a time, so that a caller can pass over the same
+// bytes for another reason (the checksum) while they are still in the cache.
+class StreamValidator {
+public:
+    StreamValidator(const uint8_t* stream, int64_t length);
+    // Walks the tokens whose control byte lies before `offset` of the
+    // stream; a token may reach past it. False once the stream has shown
+    // damage.
+    bool walk_to(int64_t offset);
+    // The verdict once the whole stream has been walked.
+    StreamValidation result() const;
+
+private:
+    const uint8_t* stream_ = nullptr;
+    uint32_t end_ = 0;
+    uint32_t at_ = 0;  // offset of the next token
+    bool failed_ = false;
+    int64_t produced_ = 0;
+    uint32_t farthest_ = 0;
+    int64_t declared_ = 0;
+};
+
+// The whole walk in one call.
 StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length);
 
 class StreamDecoder {
@@ -34,9 +60,15 @@ public:
     // The most bytes one fill() may ask for.
     static constexpr int64_t kMaxWant = int64_t{4} << 20;
 
+    // History kept for a stream whose farthest copy is not known.
+    static constexpr int64_t kWholeHistory = packed::kMaxDistance;
+
     // `stream` is the whole packed stream (header and tokens); it stays the
-    // caller's and must outlive the decoder.
-    StreamDecoder(const uint8_t* stream, int64_t length);
+    // caller's and must outlive the decoder. `history` is the farthest any
+    // copy reaches back (found by a validation pass); the buffer keeps that
+    // much behind the output, so a smaller one touches less fresh memory. A
+    // copy beyond the kept bytes is damage, never a read outside the buffer.
+    StreamDecoder(const uint8_t* stream, int64_t length, int64_t history = kWholeHistory);
     ~StreamDecoder();
     StreamDecoder(const StreamDecoder&) = delete;
     StreamDecoder& operator=(const StreamDecoder&) = delete;

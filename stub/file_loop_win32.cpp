@@ -139,7 +139,7 @@ public:
 
     // The stream at `offset` of the decoded payload.
     PayloadStream& at(int64_t offset) {
-        if (!stream_) stream_ = new PayloadStream(stored_.bytes, stored_.length, stored_.packed);
+        if (!stream_) stream_ = new PayloadStream(stored_);
         if (stream_->position() > offset) stream_->restart();
         if (!stream_->skip_to(offset)) report_corrupt(kPayloadDecode);
         return *stream_;

@@ -4,7 +4,6 @@
 
 #include "archive/payload.h"
 #include "archive/payload_stream.h"
-#include "codec/stream_decoder.h"
 #include "stub/progress.h"
 #include "stub/safe_format.h"
 #include "stub/stub_messages.h"
@@ -92,7 +91,8 @@ void gather_payload(CheckedPayload& payload) {
     StubState& state = stub_state();
     DiskParts parts;
     const archive::PayloadResult result =
-        archive::gather_stored_payload(state.archive, own_directory(), parts, payload.stored);
+        archive::gather_stored_payload(state.archive, own_directory(), parts, payload.stored,
+                                       archive::TokenWalk::WithChecksum);
     switch (result.status) {
         case archive::PayloadStatus::Ok: break;
         case archive::PayloadStatus::Corrupt: report_corrupt(result.code);
@@ -104,14 +104,14 @@ void gather_payload(CheckedPayload& payload) {
     }
     const archive::StoredPayload& stored = payload.stored;
     if (stored.packed) {
-        // Every token is proved sound before any file is written; the one
-        // decode then runs as the file loop reads the records.
+        // Every token was proved sound with the checksum, before any file
+        // is written; the one decode then runs as the file loop reads the
+        // records.
         parts.decoding();
-        if (!validate_packed_stream(stored.bytes, stored.length).sound)
-            report_corrupt(archive::kPayloadDecode);
+        if (!stored.tokens.sound) report_corrupt(archive::kPayloadDecode);
         parts.decoded();
     }
-    payload.stream = new archive::PayloadStream(stored.bytes, stored.length, stored.packed);
+    payload.stream = new archive::PayloadStream(stored);
     state.status_tick = GetTickCount();
 }
 

@@ -20,8 +20,10 @@ using Bytes = std::vector<uint8_t>;
 
 // Everything the stream decoder hands out, taking pieces of at most `want`
 // bytes; nothing when it reports damage.
-std::optional<std::string> decode_in_pieces(const Bytes& stream, int64_t want) {
-    crw::StreamDecoder decoder(stream.data(), static_cast<int64_t>(stream.size()));
+// `history` bounds the bytes kept for copies.
+std::optional<std::string> decode_in_pieces(const Bytes& stream, int64_t want,
+                                            int64_t history = crw::StreamDecoder::kWholeHistory) {
+    crw::StreamDecoder decoder(stream.data(), static_cast<int64_t>(stream.size()), history);
     std::string out;
     for (;;) {
         if (!decoder.fill(want)) return std::nullopt;
@@ -60,7 +62,17 @@ Bytes stream(uint32_t unpacked, std::initializer_list<uint8_t> tokens) {
 void expect_agreement(const Bytes& s, const std::string& what) {
     const bool valid = crw::check_packed_stream(s.data(), static_cast<int64_t>(s.size())).ok();
     // The validation pass that decodes nothing draws the same line.
-    EXPECT_EQ(crw::validate_packed_stream(s.data(), static_cast<int64_t>(s.size())).sound, valid) << what;
+    const crw::StreamValidation whole_walk = crw::validate_packed_stream(s.data(), static_cast<int64_t>(s.size()));
+    EXPECT_EQ(whole_walk.sound, valid) << what;
+    // Walked a stretch at a time (as with the checksum), the same verdict.
+    for (int64_t stretch : {int64_t{1}, int64_t{3}, int64_t{7}, int64_t{64}}) {
+        crw::StreamValidator validator(s.data(), static_cast<int64_t>(s.size()));
+        for (int64_t at = 0; at < static_cast<int64_t>(s.size()); at += stretch) validator.walk_to(at + stretch);
+        const crw::StreamValidation walked = validator.result();
+        EXPECT_EQ(walked.sound, whole_walk.sound) << what << " stretch " << stretch;
+        EXPECT_EQ(walked.farthest_distance, whole_walk.farthest_distance) << what << " stretch " << stretch;
+        EXPECT_EQ(walked.declared, whole_walk.declared) << what << " stretch " << stretch;
+    }
     const std::optional<std::string> whole = decode_whole(s);
     for (int64_t want : {int64_t{1}, int64_t{5}, int64_t{4096}, crw::StreamDecoder::kMaxWant}) {
         const std::optional<std::string> pieces = decode_in_pieces(s, want);
@@ -178,6 +190,10 @@ TEST(StreamDecoder, FarCopiesSurviveTheBufferSlidingAndARestart) {
         const std::optional<std::string> pieces = decode_in_pieces(s, want);
         ASSERT_TRUE(pieces.has_value());
         EXPECT_TRUE(*pieces == *whole);
+        // Keeping only the history the farthest copy needs: the same bytes.
+        const std::optional<std::string> bounded = decode_in_pieces(s, want, farthest);
+        ASSERT_TRUE(bounded.has_value());
+        EXPECT_TRUE(*bounded == *whole);
     }
 
     // Half way, then again from the start with the same buffer.
@@ -194,6 +210,31 @@ TEST(StreamDecoder, FarCopiesSurviveTheBufferSlidingAndARestart) {
     }
     EXPECT_TRUE(decoder.finished());
     EXPECT_TRUE(again == *whole);
+}
+
+TEST(StreamDecoder, ACopyBeyondTheKeptHistoryIsDamageNotAStrayRead) {
+    // Copies up to 9 MB back, decoded with a history bound far below that
+    // (a caller whose bound is wrong): the decode fails where such a copy
+    // meets bytes no longer kept, and every byte handed out before is right.
+    std::mt19937 rng(13);
+    uint32_t farthest = 0;
+    const Bytes s = far_copy_stream(9u << 20, rng, &farthest);
+    ASSERT_GT(farthest, 1u << 20);
+    const std::optional<std::string> whole = decode_whole(s);
+    ASSERT_TRUE(whole.has_value());
+    crw::StreamDecoder decoder(s.data(), static_cast<int64_t>(s.size()), 4096);
+    std::string out;
+    bool failed = false;
+    while (!failed) {
+        failed = !decoder.fill(crw::StreamDecoder::kMaxWant);
+        if (!failed && decoder.available() == 0) break;
+        out.append(reinterpret_cast<const char*>(decoder.data()), static_cast<size_t>(decoder.available()));
+        decoder.consume(decoder.available());
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(decoder.finished());
+    EXPECT_LT(out.size(), whole->size());
+    EXPECT_TRUE(whole->compare(0, out.size(), out) == 0);
 }
 
 TEST(StreamDecoder, DamageLateInALongStreamFailsTheFillThatReachesIt) {
