@@ -1,6 +1,5 @@
 #include "archive/payload.h"
 
-#include "archive/file_records.h"
 #include "archive/file_source.h"
 #include "codec/decoder.h"
 #include "core/checksum.h"
@@ -84,29 +83,10 @@ const uint8_t* stored_in_place(const OpenedArchive& opened) {
     return opened.section.loaded_at(opened.payload_offset, length);
 }
 
-// Bytes summed and walked together: small enough to stay in the cache
-// between the two.
-constexpr int64_t kCheckStretch = 64 * 1024;
-
-// The checksum of the stored bytes; for a packed payload with `walk`, its
-// tokens walked a stretch behind the sum, each stretch still in the cache.
-uint32_t checksum_and_walk(StoredPayload& stored, TokenWalk walk) {
-    if (!stored.packed || walk == TokenWalk::Skip) return archive_checksum(stored.bytes, stored.length);
-    StreamValidator validator(stored.bytes, stored.length);
-    ChecksumAccumulator sum;
-    for (int64_t at = 0; at < stored.length; at += kCheckStretch) {
-        const int64_t size = stored.length - at < kCheckStretch ? stored.length - at : kCheckStretch;
-        sum.add(stored.bytes + at, size);
-        validator.walk_to(at + size);
-    }
-    stored.tokens = validator.result();
-    return sum.value();
-}
-
 }  // namespace
 
 PayloadResult gather_stored_payload(const OpenedArchive& opened, const String& directory,
-                                    PayloadParts& parts, StoredPayload& stored, TokenWalk walk) {
+                                    PayloadParts& parts, StoredPayload& stored) {
     const ArchiveSettings& s = opened.read.settings;
     stored = StoredPayload();
     stored.packed = (s.flags & kFlagPacked) != 0;
@@ -125,7 +105,7 @@ PayloadResult gather_stored_payload(const OpenedArchive& opened, const String& d
         stored.length = stored.joined.length();
     }
     result.stored_length = static_cast<int32_t>(stored.length);
-    result.stored_checksum = checksum_and_walk(stored, walk);
+    result.stored_checksum = archive_checksum(stored.bytes, stored.length);
     if (result.stored_checksum != s.payload_checksum) return corrupt(result, kPayloadChecksum);
     parts.checked();
     return result;

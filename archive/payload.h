@@ -8,7 +8,6 @@
 
 #include "archive/archive_opening.h"
 #include "archive/archive_settings.h"
-#include "codec/stream_decoder.h"
 #include "core/string.h"
 
 namespace crw::archive {
@@ -56,21 +55,12 @@ struct StoredPayload {
     int64_t length = 0;
     bool packed = false;  // a packed stream (flag 0x20)
     String joined;        // holds the bytes when they were joined from parts
-    // A packed payload's tokens, walked with the checksum when asked for.
-    StreamValidation tokens;
 };
 
-// Whether gathering the stored payload also walks a packed payload's tokens.
-enum class TokenWalk { Skip, WithChecksum };
-
 // Gathers the stored payload of an opened archive as gather_payload does and
-// checks its joined length (53) and checksum (55), without decoding it. With
-// TokenWalk::WithChecksum a packed payload's tokens are walked in the same
-// pass over the stored bytes (read once, not twice) and the verdict left in
-// `stored.tokens`; a wrong checksum is reported first, whatever the tokens.
+// checks its joined length (53) and checksum (55), without decoding it.
 PayloadResult gather_stored_payload(const OpenedArchive& opened, const String& directory,
-                                    PayloadParts& parts, StoredPayload& stored,
-                                    TokenWalk walk = TokenWalk::Skip);
+                                    PayloadParts& parts, StoredPayload& stored);
 
 // Gathers the payload of an opened archive: the bytes the first file holds
 // (content length - 24 - settings length), then parts named "%s%d.CRX" from

@@ -2,21 +2,11 @@
 
 namespace crw::archive {
 
-PayloadStream::PayloadStream(const uint8_t* stored, int64_t length, bool packed)
-    : packed_(packed), decoder_(packed ? stored : nullptr, packed ? length : 0) {
+PayloadStream::PayloadStream(const uint8_t* stored, int64_t length, bool packed, int64_t history)
+    : packed_(packed), decoder_(packed ? stored : nullptr, packed ? length : 0, history) {
     if (!packed && stored && length > 0) {
         plain_ = stored;
         plain_length_ = length;
-    }
-}
-
-PayloadStream::PayloadStream(const StoredPayload& stored)
-    : packed_(stored.packed),
-      decoder_(stored.packed ? stored.bytes : nullptr, stored.packed ? stored.length : 0,
-               stored.tokens.sound ? stored.tokens.farthest_distance : StreamDecoder::kWholeHistory) {
-    if (!packed_ && stored.bytes && stored.length > 0) {
-        plain_ = stored.bytes;
-        plain_length_ = stored.length;
     }
 }
 

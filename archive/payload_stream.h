@@ -4,7 +4,6 @@
 #pragma once
 #include <cstdint>
 
-#include "archive/payload.h"
 #include "codec/stream_decoder.h"
 
 namespace crw::archive {
@@ -17,10 +16,10 @@ public:
     // `stored` (the payload as stored, `length` bytes) stays the caller's
     // and must outlive the stream; `packed` says whether it is a packed
     // stream (flag 0x20).
-    PayloadStream(const uint8_t* stored, int64_t length, bool packed);
-    // A gathered payload; when its tokens were walked and found sound, the
-    // decoder keeps only as much history as the farthest copy reaches.
-    explicit PayloadStream(const StoredPayload& stored);
+    // `history` is the farthest a packed payload's copies reach back, when a
+    // validation pass has found it: the decoder then keeps only that much.
+    PayloadStream(const uint8_t* stored, int64_t length, bool packed,
+                  int64_t history = StreamDecoder::kWholeHistory);
 
     // Back to the payload's first byte, keeping the decoder's buffer.
     void restart();

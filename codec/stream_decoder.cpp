@@ -51,48 +51,32 @@ inline void copy_match(uint8_t* op, int64_t distance, int64_t count) {
 
 }  // namespace
 
-StreamValidator::StreamValidator(const uint8_t* stream, int64_t length) {
+StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length) {
+    StreamValidation result;
     // A stream longer than a signed 32-bit length cannot be a payload; the
     // walk then keeps its offsets in 32 bits.
-    if (!is_packed_stream(stream, length) || length < kHeaderSize || length > INT32_MAX) {
-        failed_ = true;
-        return;
-    }
-    stream_ = stream;
-    end_ = static_cast<uint32_t>(length);
-    at_ = kHeaderSize;
-    declared_ = static_cast<int32_t>(load_u32(stream + 4));
-}
-
-bool StreamValidator::walk_to(int64_t offset) {
-    if (failed_) return false;
+    if (!is_packed_stream(stream, length) || length < kHeaderSize || length > INT32_MAX) return result;
+    const int64_t declared = static_cast<int32_t>(load_u32(stream + 4));
+    result.declared = declared;
     // A token cut by the end leaves the offset beyond it, which ends the
     // walk. The output may pass the declared length only until the end,
     // where the totals are compared: it grows with every token, so a token
     // that overshoots fails that comparison.
-    const uint8_t* const stream = stream_;
-    const uint32_t end = end_;
-    const uint32_t limit = offset < end ? static_cast<uint32_t>(offset > 0 ? offset : 0) : end;
-    uint32_t at = at_;
-    int64_t produced = produced_;
-    uint32_t farthest = farthest_;
-    bool ok = true;
-    while (at < limit) {
+    const uint32_t end = static_cast<uint32_t>(length);
+    uint32_t at = kHeaderSize;
+    int64_t produced = 0;
+    uint32_t farthest = 0;
+    while (at < end) {
         const uint8_t control = stream[at++];
         if (control >= kKindCopy) {
             const uint8_t* ip = stream + at;
             uint32_t count = 0, distance = 0;
             if (end - at >= stream_rules::kCopyOperandReach)
                 stream_rules::read_copy_operands_unchecked(ip, control, count, distance);
-            else if (!stream_rules::read_copy_operands(ip, stream + end, control, count, distance)) {
-                ok = false;
-                break;
-            }
+            else if (!stream_rules::read_copy_operands(ip, stream + length, control, count, distance))
+                return result;
             at = static_cast<uint32_t>(ip - stream);
-            if (!copy_is_sound(distance, count, produced)) {
-                ok = false;
-                break;
-            }
+            if (!copy_is_sound(distance, count, produced)) return result;
             if (distance > farthest) farthest = distance;
             produced += count;
         } else {
@@ -102,10 +86,7 @@ bool StreamValidator::walk_to(int64_t offset) {
                 ++at;
             } else {
                 if (control >= kKindLongLiteral) {
-                    if (at == end) {
-                        ok = false;
-                        break;
-                    }
+                    if (at == end) return result;
                     count += stream[at++] * static_cast<uint32_t>(kLongLiteralUnit);
                 }
                 at += count;  // at most 2^31 + 16383: no wrap-around
@@ -113,27 +94,9 @@ bool StreamValidator::walk_to(int64_t offset) {
             produced += count;
         }
     }
-    at_ = at;
-    produced_ = produced;
-    farthest_ = farthest;
-    failed_ = !ok;
-    return ok;
-}
-
-StreamValidation StreamValidator::result() const {
-    StreamValidation result;
-    if (!stream_) return result;
-    result.declared = declared_;
-    if (failed_) return result;
-    result.sound = at_ == end_ && produced_ == declared_;
-    result.farthest_distance = farthest_;
+    result.sound = at == end && produced == declared;
+    result.farthest_distance = farthest;
     return result;
-}
-
-StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length) {
-    StreamValidator validator(stream, length);
-    validator.walk_to(length);
-    return validator.result();
 }
 
 StreamDecoder::StreamDecoder(const uint8_t* stream, int64_t length, int64_t history) {

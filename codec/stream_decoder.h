@@ -29,30 +29,6 @@ struct StreamValidation {
 // token complete, every copy inside the output so far and not into its own
 // output, and the tokens' total equal to the header's length. A sound stream
 // then decodes without damage; the pass is much cheaper than decoding.
-//
-// The walk goes a stretch at a time, so that a caller can pass over the same
-// bytes for another reason (the checksum) while they are still in the cache.
-class StreamValidator {
-public:
-    StreamValidator(const uint8_t* stream, int64_t length);
-    // Walks the tokens whose control byte lies before `offset` of the
-    // stream; a token may reach past it. False once the stream has shown
-    // damage.
-    bool walk_to(int64_t offset);
-    // The verdict once the whole stream has been walked.
-    StreamValidation result() const;
-
-private:
-    const uint8_t* stream_ = nullptr;
-    uint32_t end_ = 0;
-    uint32_t at_ = 0;  // offset of the next token
-    bool failed_ = false;
-    int64_t produced_ = 0;
-    uint32_t farthest_ = 0;
-    int64_t declared_ = 0;
-};
-
-// The whole walk in one call.
 StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length);
 
 class StreamDecoder {

@@ -63,15 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pieces_compared && pieces_ok != check.ok()) std::abort();
     const crw::StreamValidation validation = crw::validate_packed_stream(stream.data(), static_cast<int64_t>(size));
     if (validation.sound != check.ok()) std::abort();
-    {
-        // Walked in stretches of a size taken from the input, the same verdict.
-        const int64_t stretch = 1 + (size > 9 ? data[size - 2] : 0);
-        crw::StreamValidator validator(stream.data(), static_cast<int64_t>(size));
-        for (int64_t at = 0; at < static_cast<int64_t>(size); at += stretch) validator.walk_to(at + stretch);
-        const crw::StreamValidation walked = validator.result();
-        if (walked.sound != validation.sound || walked.farthest_distance != validation.farthest_distance)
-            std::abort();
-    }
     if (validation.sound && pieces_ok && pieces_compared) {
         // Keeping only the history the farthest copy needs: the same bytes.
         crw::StreamDecoder bounded(stream.data(), static_cast<int64_t>(size), validation.farthest_distance);

@@ -132,14 +132,14 @@ bool add_font(LoopContext& loop, const FileRecordView& record, const String& tar
 // when first needed and kept for the later files.
 class RereadStream {
 public:
-    explicit RereadStream(const archive::StoredPayload& stored) : stored_(stored) {}
+    RereadStream(const archive::StoredPayload& stored, int64_t history) : stored_(stored), history_(history) {}
     ~RereadStream() { delete stream_; }
     RereadStream(const RereadStream&) = delete;
     RereadStream& operator=(const RereadStream&) = delete;
 
     // The stream at `offset` of the decoded payload.
     PayloadStream& at(int64_t offset) {
-        if (!stream_) stream_ = new PayloadStream(stored_);
+        if (!stream_) stream_ = new PayloadStream(stored_.bytes, stored_.length, stored_.packed, history_);
         if (stream_->position() > offset) stream_->restart();
         if (!stream_->skip_to(offset)) report_corrupt(kPayloadDecode);
         return *stream_;
@@ -147,6 +147,7 @@ public:
 
 private:
     const archive::StoredPayload& stored_;
+    const int64_t history_;
     PayloadStream* stream_ = nullptr;
 };
 
@@ -372,7 +373,7 @@ void install_payload() {
 
     // The payload is decoded once, as the records are read.
     PayloadStream& stream = *payload.stream;
-    RereadStream reread(payload.stored);
+    RereadStream reread(payload.stored, payload.history);
     StreamRecordReader reader(stream, state.data_lengths, (state.flags & kFlagUseChecksums) != 0);
     const int32_t count = state.data_lengths.size();
     for (int32_t i = 0; i < count; ++i) {

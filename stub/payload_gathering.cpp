@@ -4,6 +4,7 @@
 
 #include "archive/payload.h"
 #include "archive/payload_stream.h"
+#include "codec/stream_decoder.h"
 #include "stub/progress.h"
 #include "stub/safe_format.h"
 #include "stub/stub_messages.h"
@@ -91,8 +92,7 @@ void gather_payload(CheckedPayload& payload) {
     StubState& state = stub_state();
     DiskParts parts;
     const archive::PayloadResult result =
-        archive::gather_stored_payload(state.archive, own_directory(), parts, payload.stored,
-                                       archive::TokenWalk::WithChecksum);
+        archive::gather_stored_payload(state.archive, own_directory(), parts, payload.stored);
     switch (result.status) {
         case archive::PayloadStatus::Ok: break;
         case archive::PayloadStatus::Corrupt: report_corrupt(result.code);
@@ -104,14 +104,16 @@ void gather_payload(CheckedPayload& payload) {
     }
     const archive::StoredPayload& stored = payload.stored;
     if (stored.packed) {
-        // Every token was proved sound with the checksum, before any file
-        // is written; the one decode then runs as the file loop reads the
-        // records.
+        // Every token is proved sound before any file is written; the one
+        // decode then runs as the file loop reads the records, keeping only
+        // the history the farthest copy needs.
         parts.decoding();
-        if (!stored.tokens.sound) report_corrupt(archive::kPayloadDecode);
+        const StreamValidation tokens = validate_packed_stream(stored.bytes, stored.length);
+        if (!tokens.sound) report_corrupt(archive::kPayloadDecode);
+        payload.history = tokens.farthest_distance;
         parts.decoded();
     }
-    payload.stream = new archive::PayloadStream(stored);
+    payload.stream = new archive::PayloadStream(stored.bytes, stored.length, stored.packed, payload.history);
     state.status_tick = GetTickCount();
 }
 

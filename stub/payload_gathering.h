@@ -18,6 +18,8 @@ struct CheckedPayload {
     // The decoded payload from its first byte, decoded once as the file
     // loop reads it.
     archive::PayloadStream* stream = nullptr;
+    // The farthest a packed payload's copies reach back.
+    int64_t history = StreamDecoder::kWholeHistory;
 };
 
 // Gathers and checks the payload of the opened archive. Damage to the stored

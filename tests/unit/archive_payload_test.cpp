@@ -108,21 +108,14 @@ Built build(bool packed, int64_t media, uint32_t extra_flags = 0,
     return built;
 }
 
-// A built archive opened, its continuation parts put where they are asked for.
-struct OpenedBuilt {
-    OpenedBuilt(const Built& built, MemoryParts& parts) : file(built.first_file), mapper(file) {
-        for (int32_t i = 0; i < built.parts.size(); ++i)
-            parts.files[String::format("dir\\Part%d.CRX", i + 2).c_str()] = built.parts[i];
-        EXPECT_EQ(open_archive(file, mapper, opened).status, OpenStatus::Ok);
-    }
-    MemorySource file;
-    FileSectionMapper mapper;
-    OpenedArchive opened;
-};
-
 PayloadResult gather(const Built& built, MemoryParts& parts, String& payload) {
-    const OpenedBuilt built_open(built, parts);
-    return gather_payload(built_open.opened, "dir\\", parts, payload);
+    for (int32_t i = 0; i < built.parts.size(); ++i)
+        parts.files[String::format("dir\\Part%d.CRX", i + 2).c_str()] = built.parts[i];
+    MemorySource file(built.first_file);
+    FileSectionMapper mapper(file);
+    OpenedArchive opened;
+    EXPECT_EQ(open_archive(file, mapper, opened).status, OpenStatus::Ok);
+    return gather_payload(opened, "dir\\", parts, payload);
 }
 
 }  // namespace
@@ -219,39 +212,5 @@ TEST(Payload, DamageGivesTheStubsOutcome) {
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.code, c.code) << c.what;
         EXPECT_EQ(r.part_path, String(c.part)) << c.what;
-
-        // The stored payload with its tokens walked in the checksum's pass:
-        // the same outcome, except that bad tokens are left for the caller
-        // to report (60) after the checksum has held.
-        StoredPayload stored;
-        const PayloadResult walked =
-            gather_stored_payload(opened, "dir\\", parts, stored, TokenWalk::WithChecksum);
-        const bool tokens_bad = c.code == kPayloadDecode;
-        EXPECT_EQ(walked.status, tokens_bad ? PayloadStatus::Ok : c.status) << c.what;
-        EXPECT_EQ(walked.code, tokens_bad ? 0 : c.code) << c.what;
-        if (tokens_bad) EXPECT_FALSE(stored.tokens.sound) << c.what;
-    }
-}
-
-TEST(Payload, TokensWalkedWithTheChecksumMatchTheirOwnWalk) {
-    const int64_t media = kStubLength + 4096 + 100;
-    for (bool packed : {false, true}) {
-        for (int64_t m : {kNoSpanningMediaSize, media}) {
-            const Built built = build(packed, m);
-            MemoryParts parts;
-            const OpenedBuilt built_open(built, parts);
-            StoredPayload stored;
-            const PayloadResult r =
-                gather_stored_payload(built_open.opened, "dir\\", parts, stored, TokenWalk::WithChecksum);
-            ASSERT_EQ(r.status, PayloadStatus::Ok) << packed << " " << m;
-            EXPECT_EQ(r.stored_checksum, built.stored_checksum);
-            EXPECT_EQ(stored.tokens.sound, packed);
-            if (packed) {
-                const StreamValidation own = validate_packed_stream(stored.bytes, stored.length);
-                EXPECT_TRUE(own.sound);
-                EXPECT_EQ(stored.tokens.farthest_distance, own.farthest_distance);
-                EXPECT_EQ(stored.tokens.declared, built.records.length());
-            }
-        }
     }
 }

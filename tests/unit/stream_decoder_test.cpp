@@ -62,17 +62,7 @@ Bytes stream(uint32_t unpacked, std::initializer_list<uint8_t> tokens) {
 void expect_agreement(const Bytes& s, const std::string& what) {
     const bool valid = crw::check_packed_stream(s.data(), static_cast<int64_t>(s.size())).ok();
     // The validation pass that decodes nothing draws the same line.
-    const crw::StreamValidation whole_walk = crw::validate_packed_stream(s.data(), static_cast<int64_t>(s.size()));
-    EXPECT_EQ(whole_walk.sound, valid) << what;
-    // Walked a stretch at a time (as with the checksum), the same verdict.
-    for (int64_t stretch : {int64_t{1}, int64_t{3}, int64_t{7}, int64_t{64}}) {
-        crw::StreamValidator validator(s.data(), static_cast<int64_t>(s.size()));
-        for (int64_t at = 0; at < static_cast<int64_t>(s.size()); at += stretch) validator.walk_to(at + stretch);
-        const crw::StreamValidation walked = validator.result();
-        EXPECT_EQ(walked.sound, whole_walk.sound) << what << " stretch " << stretch;
-        EXPECT_EQ(walked.farthest_distance, whole_walk.farthest_distance) << what << " stretch " << stretch;
-        EXPECT_EQ(walked.declared, whole_walk.declared) << what << " stretch " << stretch;
-    }
+    EXPECT_EQ(crw::validate_packed_stream(s.data(), static_cast<int64_t>(s.size())).sound, valid) << what;
     const std::optional<std::string> whole = decode_whole(s);
     for (int64_t want : {int64_t{1}, int64_t{5}, int64_t{4096}, crw::StreamDecoder::kMaxWant}) {
         const std::optional<std::string> pieces = decode_in_pieces(s, want);
@@ -260,17 +250,25 @@ TEST(StreamDecoder, DecodesTheEncodersOutputInPieces) {
     std::mt19937 rng(3);
     std::string text;
     const char* words[] = {"installer ", "archive ", "payload ", "stream ", "window ", "\r\n"};
-    while (text.size() < (6u << 20)) {
+    while (text.size() < (10u << 20)) {
         text += words[rng() % 6];
         if (rng() % 50 == 0) text += std::string(1 + rng() % 200, static_cast<char>(rng()));
     }
     crw::String packed(text.data(), static_cast<int32_t>(text.size()));
     ASSERT_TRUE(crw::compress_string(packed));
     const Bytes s(packed.bytes(), packed.bytes() + packed.length());
+    // The copies reach back far less than the output's length, so a decoder
+    // bounded by the farthest one slides its history many times.
+    const crw::StreamValidation validation = crw::validate_packed_stream(s.data(), static_cast<int64_t>(s.size()));
+    ASSERT_TRUE(validation.sound);
+    ASSERT_LT(validation.farthest_distance + crw::StreamDecoder::kMaxWant, static_cast<int64_t>(text.size()));
     for (int64_t want : {int64_t{333}, crw::StreamDecoder::kMaxWant}) {
         const std::optional<std::string> pieces = decode_in_pieces(s, want);
         ASSERT_TRUE(pieces.has_value());
         EXPECT_TRUE(*pieces == text);
+        const std::optional<std::string> bounded = decode_in_pieces(s, want, validation.farthest_distance);
+        ASSERT_TRUE(bounded.has_value());
+        EXPECT_TRUE(*bounded == text);
     }
 }
 
