@@ -476,24 +476,39 @@ void MatchFinder::unlink_recency(int32_t index) {
     Record* records = records_.items;
     const int32_t older = records[index].older;
     const int32_t newer = records[index].newer;
+    // The look-ahead cursors stay on the chain.
+    if (record_cursor_ == index) record_cursor_ = newer;
+    if (slot_cursor_ == index) slot_cursor_ = newer;
     if (older != kNone) records[older].newer = newer;
     else least_recent_ = newer;
     if (newer != kNone) records[newer].older = older;
     else most_recent_ = older;
 }
 
+// Moves an eviction look-ahead cursor one record towards the most recent
+// end, or starts it `steps` records from the least recent one when it has
+// caught up with it or fallen off the chain.
+int32_t MatchFinder::advance_cursor(int32_t cursor, int steps) const {
+    if (cursor != kNone && cursor != least_recent_) return records_.items[cursor].newer;
+    cursor = least_recent_;
+    for (int k = 0; k < steps && cursor != kNone; ++k) cursor = records_.items[cursor].newer;
+    return cursor;
+}
+
 void MatchFinder::evict_least_recent() {
     const int32_t index = least_recent_;
-    // Evictions come in bursts after long copies. Start loading the record
-    // a dozen places on in the chain, and the table slot of the one six
-    // places on (whose record was asked for earlier).
-    constexpr int kRecordsAhead = 12;
-    int32_t ahead = index;
-    for (int k = 0; k < kRecordsAhead && ahead != kNone; ++k) {
-        ahead = records_.items[ahead].newer;
-        if (k == 5 && ahead != kNone) table_.prefetch(records_.items[ahead].key);
+    // Evictions come in bursts after long copies, and the chain is spread
+    // over the pool: two cursors run ahead of the least recent record, one
+    // loading records a few evictions early, the other, behind it, the
+    // table slots and position blocks of records already loaded.
+    record_cursor_ = advance_cursor(record_cursor_, kRecordLookAhead);
+    if (record_cursor_ != kNone) __builtin_prefetch(&records_.items[record_cursor_]);
+    slot_cursor_ = advance_cursor(slot_cursor_, kSlotLookAhead);
+    if (slot_cursor_ != kNone) {
+        const Record& ahead = records_.items[slot_cursor_];
+        table_.prefetch(ahead.key);
+        ahead.positions.prefetch();
     }
-    if (ahead != kNone) __builtin_prefetch(&records_.items[ahead]);
 
     unlink_recency(index);
     Record& r = records_.items[index];

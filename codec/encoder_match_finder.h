@@ -161,6 +161,7 @@ private:
     void unlink_recency(int32_t index);
     void link_most_recent(int32_t index);
     void evict_least_recent();
+    int32_t advance_cursor(int32_t cursor, int steps) const;
 
     const uint8_t* input_;
     int32_t input_length_;
@@ -179,6 +180,12 @@ private:
     // The ends of the recency chain.
     int32_t least_recent_ = kNone;
     int32_t most_recent_ = kNone;
+    // Records some places on from the least recent one, whose memory an
+    // eviction starts loading (see evict_least_recent).
+    static constexpr int kRecordLookAhead = 16;
+    static constexpr int kSlotLookAhead = 8;
+    int32_t record_cursor_ = kNone;
+    int32_t slot_cursor_ = kNone;
 };
 
 }  // namespace crw::encoder_internal
