@@ -129,9 +129,9 @@ MatchFinder::MatchFinder(const uint8_t* input, int32_t input_length, EffectiveWi
 
 MatchFinder::~MatchFinder() {
     // Free items are released already; releasing them again is harmless.
-    for (int32_t i = 0; i < records_.used; ++i) records_.items[i].positions.release(blocks_);
-    for (int32_t i = 0; i < subs_.used; ++i) subs_.items[i].positions.release(blocks_);
-    for (int32_t i = 0; i < splits_.used; ++i) splits_.items[i].next_bytes.release(blocks_);
+    for (int32_t i = 0; i < records_.used; ++i) records_.items[i].positions.release();
+    for (int32_t i = 0; i < subs_.used; ++i) subs_.items[i].positions.release();
+    for (int32_t i = 0; i < splits_.used; ++i) splits_.items[i].next_bytes.release();
     checked_free(splits_.items);
     checked_free(records_.items);
     checked_free(subs_.items);
@@ -233,10 +233,10 @@ int32_t MatchFinder::find_or_create_deep(ChunkKey key) {
 void MatchFinder::release_sub(int32_t index) {
     const int32_t split = sub_split_of(index);
     if (split != PositionList::kNoSpare) {
-        splits_.items[split].next_bytes.release(blocks_);
+        splits_.items[split].next_bytes.release();
         release(splits_, split, &Split::next_free);
     }
-    subs_.items[index].positions.release(blocks_);
+    subs_.items[index].positions.release();
     release(subs_, index, &SubRecord::next_sibling);
 }
 
@@ -270,7 +270,7 @@ void MatchFinder::add_to_sub(int32_t index, int32_t pos) {
 // to the sub-records below it; splits it once it is busy.
 void MatchFinder::add_to_node(int32_t sub, int32_t depth, int32_t pos) {
     PositionList& list = subs_.items[sub].positions;
-    list.append(pos, blocks_);
+    list.append(pos);
     if (list.spare() != PositionList::kNoSpare) add_below(sub, depth, pos);
     else if (list.size() >= kDeepSplitFrom && depth < kDeepestSplit) build_deep_split(sub, depth);
 }
@@ -280,8 +280,8 @@ void MatchFinder::add_to_node(int32_t sub, int32_t depth, int32_t pos) {
 void MatchFinder::add_below(int32_t sub, int32_t depth, int32_t pos) {
     const uint64_t chunk = chunk_at(pos, depth);
     PositionList& next_bytes = splits_.items[sub_split_of(sub)].next_bytes;
-    next_bytes.append(static_cast<int32_t>(static_cast<uint32_t>(chunk)), blocks_);
-    next_bytes.append(static_cast<int32_t>(static_cast<uint32_t>(chunk >> 32)), blocks_);
+    next_bytes.append(static_cast<int32_t>(static_cast<uint32_t>(chunk)));
+    next_bytes.append(static_cast<int32_t>(static_cast<uint32_t>(chunk >> 32)));
     if (!has_chunk(pos, depth)) return;
     add_to_node(find_or_create_deep({chunk, sub}), depth + kChunkLength, pos);
 }
@@ -312,18 +312,18 @@ void MatchFinder::build_subs(int32_t index) {
     const PositionList& list = records_.items[index].positions;
     for (int32_t i = 0; i < list.size(); ++i) {
         add_to_sub(index, list.data()[i]);
-        splits_.items[split].next_bytes.append(static_cast<int32_t>(next_bytes_at(list.data()[i])), blocks_);
+        splits_.items[split].next_bytes.append(static_cast<int32_t>(next_bytes_at(list.data()[i])));
     }
 }
 
 void MatchFinder::add_position(int32_t index, int32_t pos) {
     Record& r = records_.items[index];
-    r.positions.append(pos, blocks_);
+    r.positions.append(pos);
     ++entry_count_;
     const int32_t split = r.positions.spare();
     if (split != PositionList::kNoSpare) {
         add_to_sub(index, pos);
-        splits_.items[split].next_bytes.append(static_cast<int32_t>(next_bytes_at(pos)), blocks_);
+        splits_.items[split].next_bytes.append(static_cast<int32_t>(next_bytes_at(pos)));
     } else if (r.positions.size() >= kIndexFrom) {
         build_subs(index);
     }
@@ -521,11 +521,11 @@ void MatchFinder::evict_least_recent() {
             free_sub(sub, long_key_at(subs_.items[sub].positions.oldest()));
             sub = next;
         }
-        splits_.items[split].next_bytes.release(blocks_);
+        splits_.items[split].next_bytes.release();
         release(splits_, split, &Split::next_free);
     }
     entry_count_ -= r.positions.size();
-    r.positions.release(blocks_);
+    r.positions.release();
     release(records_, index, &Record::older);
     --live_records_;
 }

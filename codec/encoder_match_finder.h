@@ -32,7 +32,6 @@
 #include <cstdint>
 
 #include "codec/encoder.h"
-#include "codec/encoder_block_pool.h"
 #include "codec/encoder_key_table.h"
 #include "codec/encoder_position_list.h"
 
@@ -169,8 +168,6 @@ private:
     int64_t entry_limit_;
     int64_t entry_count_ = 0;
 
-    // Declared before everything that holds blocks from it.
-    BlockPool blocks_;
     KeyTable<uint32_t> table_;
     KeyTable<uint64_t> sub_table_;
     KeyTable<ChunkKey> deep_table_;

@@ -1,15 +1,13 @@
 // The match finder's lists of ascending input positions, the oldest leaving
 // from the front. A list of up to two positions lives inside the object; a
-// longer one moves to a block from the owner's BlockPool whose header holds
-// where the positions start, the block's room and one spare value for the
-// list's owner. The object takes 12 bytes, so that a record holding one
-// stays small.
+// longer one moves to a heap block whose header holds where the positions
+// start, the block's room and one spare value for the list's owner. The
+// object takes 12 bytes, so that a record holding one stays small.
 #pragma once
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "codec/encoder_block_pool.h"
+#include "core/memory.h"
 
 namespace crw::encoder_internal {
 
@@ -18,16 +16,16 @@ public:
     static constexpr int32_t kNoSpare = -1;
 
     void init() { size_and_flag_ = 0; }
-    // Returns a block to `pool` and leaves the list empty.
-    void release(BlockPool& pool) {
-        if (on_heap()) pool.release(heap(), block_class(heap()[kCapacity]));
+    // Frees a heap block and leaves the list empty.
+    void release() {
+        if (on_heap()) checked_free(heap());
         size_and_flag_ = 0;
     }
     int32_t size() const { return static_cast<int32_t>(size_and_flag_ & ~kHeapFlag); }
     const int32_t* data() const { return on_heap() ? heap() + kHeader + heap()[kFirst] : words_; }
     int32_t oldest() const { return data()[0]; }
 
-    void append(int32_t pos, BlockPool& pool) {
+    void append(int32_t pos) {
         const int32_t count = size();
         if (!on_heap()) {
             if (count < kInline) {
@@ -35,10 +33,10 @@ public:
                 ++size_and_flag_;
                 return;
             }
-            move_to_heap(pool);
+            move_to_heap();
         }
         int32_t* block = heap();
-        if (block[kFirst] + count == block[kCapacity]) block = make_room(block, count, pool);
+        if (block[kFirst] + count == block[kCapacity]) block = make_room(block, count);
         block[kHeader + block[kFirst] + count] = pos;
         ++size_and_flag_;
     }
@@ -71,19 +69,15 @@ private:
     static constexpr int32_t kCapacity = 1;  // room for positions
     static constexpr int32_t kSpare = 2;
     static constexpr int32_t kHeader = 3;
-    // A block of class c holds BlockPool::class_words(c) words, the header
-    // included.
-    static int32_t capacity_of(int block_class) {
-        return static_cast<int32_t>(BlockPool::class_words(block_class)) - kHeader;
-    }
-    static int block_class(int32_t capacity) {
-        return std::countr_zero(static_cast<uint32_t>(capacity + kHeader)) - BlockPool::kFirstClassBits;
-    }
+    // Blocks of 10, 18, 34... words: with the 8 bytes a common allocator
+    // keeps before each block, they fill its 16-byte steps exactly.
+    static constexpr int32_t kFirstHeapCapacity = 7;
+    static int32_t grown_capacity(int32_t capacity) { return capacity * 2 + 1; }
 
-    void move_to_heap(BlockPool& pool) {
-        int32_t* block = pool.allocate(0);
+    void move_to_heap() {
+        auto* block = static_cast<int32_t*>(checked_malloc((kHeader + kFirstHeapCapacity) * sizeof(int32_t)));
         block[kFirst] = 0;
-        block[kCapacity] = capacity_of(0);
+        block[kCapacity] = kFirstHeapCapacity;
         block[kSpare] = kNoSpare;
         std::memcpy(block + kHeader, words_, kInline * sizeof(int32_t));
         set_heap(block);
@@ -91,22 +85,18 @@ private:
     }
 
     // The block is full at its end: closes the gap left by cut positions,
-    // or moves to a block of twice the size when the gap is small.
-    int32_t* make_room(int32_t* block, int32_t count, BlockPool& pool) {
-        const int32_t* positions = block + kHeader + block[kFirst];
-        if (count > block[kCapacity] / 2) {
-            const int grown_class = block_class(block[kCapacity]) + 1;
-            int32_t* grown = pool.allocate(grown_class);
-            grown[kCapacity] = capacity_of(grown_class);
-            grown[kSpare] = block[kSpare];
-            std::memcpy(grown + kHeader, positions, static_cast<size_t>(count) * sizeof(int32_t));
-            pool.release(block, block_class(block[kCapacity]));
-            block = grown;
-            set_heap(block);
-        } else {
-            std::memmove(block + kHeader, positions, static_cast<size_t>(count) * sizeof(int32_t));
-        }
+    // or about doubles the room when the gap is small.
+    int32_t* make_room(int32_t* block, int32_t count) {
+        int32_t* positions = block + kHeader;
+        std::memmove(positions, positions + block[kFirst], static_cast<size_t>(count) * sizeof(int32_t));
         block[kFirst] = 0;
+        if (count > block[kCapacity] / 2) {
+            const int32_t capacity = grown_capacity(block[kCapacity]);
+            block = static_cast<int32_t*>(
+                checked_realloc(block, (kHeader + static_cast<size_t>(capacity)) * sizeof(int32_t)));
+            block[kCapacity] = capacity;
+            set_heap(block);
+        }
         return block;
     }
 
