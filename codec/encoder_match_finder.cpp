@@ -14,11 +14,6 @@ static_assert(std::endian::native == std::endian::little,
 
 // Matches of this length or more are found through the sub-records.
 constexpr int32_t kLongKeyLength = 8;
-// Records with this many positions are split into sub-records.
-constexpr int32_t kIndexFrom = 128;
-// Sub-records with this many positions are split again: each level costs
-// every position added below it a lookup, so only long walks are worth it.
-constexpr int32_t kDeepSplitFrom = 1024;
 // Sub-records whose positions share this many bytes are not split again:
 // periodic input would otherwise split as deep as its period repeats.
 constexpr int32_t kDeepestSplit = 32;
@@ -117,12 +112,21 @@ uint32_t most_live_records(int32_t input_length, int32_t entry_limit) {
     return static_cast<uint32_t>(most < input_length ? most : input_length);
 }
 
+SplitThresholds at_least_three(SplitThresholds t) {
+    constexpr int32_t kFewest = 3;
+    if (t.split_from < kFewest) t.split_from = kFewest;
+    if (t.deep_split_from < kFewest) t.deep_split_from = kFewest;
+    return t;
+}
+
 }  // namespace
 
-MatchFinder::MatchFinder(const uint8_t* input, int32_t input_length, EffectiveWindow window)
+MatchFinder::MatchFinder(const uint8_t* input, int32_t input_length, EffectiveWindow window,
+                         SplitThresholds thresholds)
     : input_(input),
       input_length_(input_length),
       entry_limit_(window.entry_limit),
+      thresholds_(at_least_three(thresholds)),
       table_(most_live_records(input_length, window.entry_limit)),
       sub_table_(kSubTableStart),
       deep_table_(kSubTableStart) {}
@@ -272,7 +276,7 @@ void MatchFinder::add_to_node(int32_t sub, int32_t depth, int32_t pos) {
     PositionList& list = subs_.items[sub].positions;
     list.append(pos);
     if (list.spare() != PositionList::kNoSpare) add_below(sub, depth, pos);
-    else if (list.size() >= kDeepSplitFrom && depth < kDeepestSplit) build_deep_split(sub, depth);
+    else if (list.size() >= thresholds_.deep_split_from && depth < kDeepestSplit) build_deep_split(sub, depth);
 }
 
 // Records `pos`, just added to split sub-record `sub`, beside its positions
@@ -324,7 +328,7 @@ void MatchFinder::add_position(int32_t index, int32_t pos) {
     if (split != PositionList::kNoSpare) {
         add_to_sub(index, pos);
         splits_.items[split].next_bytes.append(static_cast<int32_t>(next_bytes_at(pos)));
-    } else if (r.positions.size() >= kIndexFrom) {
+    } else if (r.positions.size() >= thresholds_.split_from) {
         build_subs(index);
     }
 }

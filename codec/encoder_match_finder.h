@@ -48,6 +48,18 @@ inline uint64_t key_word(const ChunkKey& key) {
     return key.chunk ^ (static_cast<uint64_t>(static_cast<uint32_t>(key.parent)) * 0xD6E8FEB86659FD93ull);
 }
 
+// When positions are split into sub-records. Splitting costs every position
+// added a lookup per level and memory for the sub-records, and saves long
+// walks; these numbers change speed and memory, never a result. Both are at
+// least 3: a split keeps its index in the heap block of its positions,
+// which only lists of 3 or more have.
+struct SplitThresholds {
+    // Records with this many positions are split into sub-records.
+    int32_t split_from = 1024;
+    // Sub-records with this many positions are split again.
+    int32_t deep_split_from = 1024;
+};
+
 struct Match {
     int32_t length = 0;    // 0: no match of 4 bytes or more
     int32_t distance = 0;  // how far back the source starts
@@ -55,7 +67,8 @@ struct Match {
 
 class MatchFinder {
 public:
-    MatchFinder(const uint8_t* input, int32_t input_length, EffectiveWindow window);
+    MatchFinder(const uint8_t* input, int32_t input_length, EffectiveWindow window,
+                SplitThresholds thresholds = {});
     ~MatchFinder();
     MatchFinder(const MatchFinder&) = delete;
     MatchFinder& operator=(const MatchFinder&) = delete;
@@ -166,6 +179,7 @@ private:
     const uint8_t* input_;
     int32_t input_length_;
     int64_t entry_limit_;
+    SplitThresholds thresholds_;
     int64_t entry_count_ = 0;
 
     KeyTable<uint32_t> table_;
