@@ -57,7 +57,7 @@ struct SplitThresholds {
     // Records with this many positions are split into sub-records.
     int32_t split_from = 1024;
     // Sub-records with this many positions are split again.
-    int32_t deep_split_from = 1024;
+    int32_t deep_split_from = 4096;
 };
 
 struct Match {
