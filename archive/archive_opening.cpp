@@ -1,6 +1,7 @@
 #include "archive/archive_opening.h"
 
 #include <cstring>
+#include <new>
 
 #include "core/byte_cursor.h"
 
@@ -66,7 +67,10 @@ SectionView FileSectionMapper::map(const SectionLocation& where) {
 }
 
 OpenResult open_archive(ByteSource& file, SectionMapper& mapper, OpenedArchive& opened) {
-    opened = OpenedArchive();
+    // Started afresh in place: a fresh object assigned over it would carry
+    // every field's move (the settings' dozens of texts) into the program.
+    opened.~OpenedArchive();
+    new (&opened) OpenedArchive();
     const OpenResult found = find_archive_section(file, opened.location);
     if (found.status != OpenStatus::Ok) return found;
     opened.section_found = true;
@@ -86,7 +90,7 @@ OpenResult open_archive(ByteSource& file, SectionMapper& mapper, OpenedArchive& 
     String stored;
     if (!opened.section.copy(kHeaderSize, opened.header.settings_length, stored))
         return OpenResult::corrupt(kBadSettingsLength);
-    opened.read = read_settings_block(static_cast<String&&>(stored), opened.header.settings_key);
+    read_settings_block(static_cast<String&&>(stored), opened.header.settings_key, opened.read);
     if (opened.read.error) return OpenResult::corrupt(opened.read.error);
     return OpenResult::ok();
 }

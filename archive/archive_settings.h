@@ -90,5 +90,7 @@ SettingsReadResult read_settings_block(const uint8_t* stored, int32_t length, ui
 // The same, unscrambling `stored` in place: a block copied out of an image
 // is not copied a second time.
 SettingsReadResult read_settings_block(String&& stored, uint32_t key);
+// The same into a `result` that is still as default-constructed.
+void read_settings_block(String&& stored, uint32_t key, SettingsReadResult& result);
 
 }  // namespace crw::archive

@@ -1,6 +1,6 @@
 #include "archive/archive_settings.h"
 #include "archive/payload.h"
-#include "codec/decoder.h"
+#include "codec/stream_decoder.h"
 #include "core/byte_cursor.h"
 #include "core/checksum.h"
 
@@ -43,10 +43,13 @@ int read_fields(ByteCursor& in, SettingsReadResult& result) {
     if (s.payload_length <= 0) return kBadPayloadLength;
     s.payload_checksum = in.read_u32();
 
-    for (String* text : {&s.company, &s.product, &s.start_menu, &s.install_dir, &s.version,
-                         &s.registry_path, &s.licence, &s.readme, &s.uninstall_subdir,
-                         &s.display_name, &s.span_prefix})
-        *text = in.read_cstring();
+    // A table of members rather than a list of addresses built at every call.
+    static constexpr String ArchiveSettings::*kTexts[] = {
+        &ArchiveSettings::company,       &ArchiveSettings::product,      &ArchiveSettings::start_menu,
+        &ArchiveSettings::install_dir,   &ArchiveSettings::version,      &ArchiveSettings::registry_path,
+        &ArchiveSettings::licence,       &ArchiveSettings::readme,       &ArchiveSettings::uninstall_subdir,
+        &ArchiveSettings::display_name,  &ArchiveSettings::span_prefix};
+    for (String ArchiveSettings::*text : kTexts) s.*text = in.read_cstring();
     // The prefix becomes part of a path: only a plain file-name prefix keeps
     // the parts in the stub's own directory.
     if (!is_plain_file_name_prefix(s.span_prefix)) return kBlankSpanPrefix;
@@ -84,6 +87,20 @@ int read_fields(ByteCursor& in, SettingsReadResult& result) {
     return 0;
 }
 
+// Replaces a packed block by its unpacked bytes. A block that is not a packed
+// stream, or one that fails to decode, is left as it is. The installer's
+// piecewise decoder serves here too, so that the stub carries one decoder.
+void unpack_block(String& block) {
+    StreamDecoder decoder(block.bytes(), block.length());
+    if (!decoder.has_header() || decoder.declared_length() >= String::kMaxLength) return;
+    String unpacked;
+    while (decoder.fill(StreamDecoder::kMaxWant) && decoder.available() > 0) {
+        unpacked.append(reinterpret_cast<const char*>(decoder.data()), static_cast<int32_t>(decoder.available()));
+        decoder.consume(decoder.available());
+    }
+    if (decoder.finished()) block = static_cast<String&&>(unpacked);
+}
+
 }  // namespace
 
 SettingsReadResult read_settings_block(const uint8_t* stored, int32_t length, uint32_t key) {
@@ -92,19 +109,23 @@ SettingsReadResult read_settings_block(const uint8_t* stored, int32_t length, ui
 
 SettingsReadResult read_settings_block(String&& stored, uint32_t key) {
     SettingsReadResult result;
+    read_settings_block(static_cast<String&&>(stored), key, result);
+    return result;
+}
+
+void read_settings_block(String&& stored, uint32_t key, SettingsReadResult& result) {
     String block(static_cast<String&&>(stored));
     scramble_settings(block, key);
-    decompress_string(block);  // an unpacked block is used as it is
+    unpack_block(block);
 
     ByteCursor in(block.bytes(), block.length());
     result.settings.flags = in.read_u32();
     result.decoded_checksum = archive_checksum(block.bytes(), block.length());
     if ((result.settings.flags & kFlagUseChecksums) && result.decoded_checksum != key) {
         result.error = kSettingsChecksum;
-        return result;
+        return;
     }
     result.error = read_fields(in, result);
-    return result;
 }
 
 }  // namespace crw::archive

@@ -95,8 +95,13 @@ String format_elapsed(int64_t milliseconds) {
 String ordinal_suffix(int64_t value) {
     const char* suffix = "th";
     if (value < 4 || value > 20) {
-        int64_t last = value % 10;
-        if (last < 0) last = -last;
+        // The last digit from the two 32-bit halves of the magnitude
+        // (2^32 leaves 6 modulo 10): a 32-bit program then needs no 64-bit
+        // division routine for it.
+        const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+        const uint32_t high = static_cast<uint32_t>(magnitude >> 32);
+        const uint32_t low = static_cast<uint32_t>(magnitude);
+        const uint32_t last = (high % 10 * 6 + low % 10) % 10;
         suffix = last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
     }
     return String::format("%" CRW_PRId64 "%s", static_cast<int64_t>(value), suffix);

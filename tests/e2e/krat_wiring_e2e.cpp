@@ -232,6 +232,9 @@ std::vector<std::string> answer_until_exit(DWORD id, const std::vector<std::stri
         }
         Sleep(200);  // let it finish creating its controls
         const crw::uidriver::Dialog dialog = crw::uidriver::read_dialog(found);
+        // A dialogue that closed while it was being read (a short-lived
+        // progress window) is gone, not unexpected.
+        if (!IsWindow(found) || !IsWindowVisible(found)) continue;
         std::string button;
         for (const std::string& b : preferred)
             if (button.empty() && has_label(dialog, b)) button = b;

@@ -2,6 +2,7 @@
 
 #include "archive/archive_settings.h"
 #include "archive/archive_writer.h"
+#include "codec/packed_stream.h"
 #include "core/byte_cursor.h"
 #include "core/checksum.h"
 
@@ -265,4 +266,58 @@ TEST(FileRecords, LayoutOfARecord) {
     in2.skip(kDateTimeRecordSize);
     EXPECT_EQ(in2.read_cstring(), String(""));
     EXPECT_TRUE(in2.at_end()) << "no icon field without a shortcut bit";
+}
+
+namespace {
+
+// A packed stream of the block written as short literals, then a copy of
+// its first four bytes, which the reader must drop again: the unpacked block
+// ends in those four bytes past the end marker, which nothing reads.
+String literal_stream(const String& block, int32_t declared_extra, uint16_t copy_distance) {
+    String stream;
+    put_u32(stream, packed::kMagic);
+    put_u32(stream, static_cast<uint32_t>(block.length() + packed::kMinCopy + declared_extra));
+    for (int32_t at = 0; at < block.length(); at += packed::kValueMask) {
+        const int32_t count = block.length() - at < packed::kValueMask ? block.length() - at : packed::kValueMask;
+        put_u8(stream, static_cast<uint8_t>(packed::kKindShortLiteral | count));
+        stream.append(block.data() + at, count);
+    }
+    put_u8(stream, static_cast<uint8_t>(packed::kKindCopy | (packed::kMinCopy - packed::kCopyBias)));
+    put_u16(stream, static_cast<uint16_t>(copy_distance - packed::kDistanceBias));
+    return stream;
+}
+
+}  // namespace
+
+TEST(ArchiveSettings, APackedBlockIsReadUnpackedAndADamagedOneAsItIs) {
+    ArchiveSettings s = sample_settings();
+    s.flags &= ~static_cast<uint32_t>(kFlagUseChecksums);
+    const String raw = write_settings_block(s);
+    const uint16_t to_start = static_cast<uint16_t>(raw.length());
+    struct Case {
+        const char* name;
+        int32_t declared_extra;
+        uint16_t copy_distance;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"whole stream", 0, to_start, true},
+        {"declares a byte more than it holds", 1, to_start, false},
+        {"declares a byte less than it holds", -1, to_start, false},
+        {"copy reaching before the output's start", 0, static_cast<uint16_t>(to_start + 1), false},
+    };
+    for (const Case& c : cases) {
+        String stored = literal_stream(raw, c.declared_extra, c.copy_distance);
+        const uint32_t key = raw.checksum();
+        scramble_settings(stored, key);
+        const SettingsReadResult r = read_settings_block(stored.bytes(), stored.length(), key);
+        if (c.reads) {
+            EXPECT_EQ(r.error, 0) << c.name;
+            expect_same(s, r.settings);
+        } else {
+            // The stream is read as the block itself: its magic is no valid
+            // start of settings.
+            EXPECT_NE(r.error, 0) << c.name;
+        }
+    }
 }

@@ -98,7 +98,9 @@ TEST(BuilderFileVersion, ReadsTheFileVersionOfTheUsEnglishTable) {
         const String image = image_with_version(version_resource(c.table, c.name, c.version));
         String version;
         EXPECT_EQ(builder::read_file_version(image.bytes(), image.length(), version), c.found);
-        if (c.found) EXPECT_STREQ(version.c_str(), c.version);
+        if (c.found) {
+            EXPECT_STREQ(version.c_str(), c.version);
+        }
     }
 }
 

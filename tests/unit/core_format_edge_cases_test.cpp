@@ -2,6 +2,7 @@
 // table.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "core/date_time.h"
@@ -57,6 +58,16 @@ TEST(FormattingEdgeCases, EveryTableEntry) {
         {"suffix 22", [] { return ordinal_suffix(22); }, "22nd"},
         {"suffix 23", [] { return ordinal_suffix(23); }, "23rd"},
         {"suffix 31", [] { return ordinal_suffix(31); }, "31st"},
+        {"suffix -1", [] { return ordinal_suffix(-1); }, "-1st"},
+        {"suffix -22", [] { return ordinal_suffix(-22); }, "-22nd"},
+        // Past 32 bits the last digit takes both halves of the number.
+        {"suffix 2^32", [] { return ordinal_suffix(4294967296LL); }, "4294967296th"},
+        {"suffix 2^32 + 5", [] { return ordinal_suffix(4294967301LL); }, "4294967301st"},
+        {"suffix 5 * 2^32 + 2", [] { return ordinal_suffix(21474836482LL); }, "21474836482nd"},
+        {"suffix -(2^32 + 7)", [] { return ordinal_suffix(-4294967303LL); }, "-4294967303rd"},
+        {"suffix largest", [] { return ordinal_suffix(INT64_MAX); }, "9223372036854775807th"},
+        {"suffix smallest", [] { return ordinal_suffix(INT64_MIN); }, "-9223372036854775808th"},
+        {"suffix ...1001", [] { return ordinal_suffix(1000000000001LL); }, "1000000000001st"},
         {"words 12", [] { return ordinal_words(12); }, "Twelfth"},
         {"words 13", [] { return ordinal_words(13); }, "Thirteenth"},
         {"words 20", [] { return ordinal_words(20); }, "Twentieth"},

@@ -155,7 +155,9 @@ TEST(StubDibBitmap, FileRoundTripAndFileHeaderChecks) {
         ASSERT_TRUE(write_whole_file(path, c.bytes)) << c.what;
         DibBitmap loaded;
         EXPECT_EQ(loaded.load_from_file(path), c.loads) << c.what;
-        if (c.loads) EXPECT_TRUE(loaded.data() == data) << c.what;
+        if (c.loads) {
+            EXPECT_TRUE(loaded.data() == data) << c.what;
+        }
     }
     DibBitmap missing;
     EXPECT_FALSE(missing.load_from_file((dir + "crw-no-such-file.bmp").c_str()));

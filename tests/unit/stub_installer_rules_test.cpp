@@ -130,7 +130,7 @@ TEST(StubFileLoopRules, InstallModes) {
         {kTypeNormal, kModeNeverOverwrite, true, ModeDecision::SkipButRecord},
         {kTypeStartup, kModeNeverOverwrite, true, ModeDecision::SkipButRecord},
         {kTypeNormal, kModeNeverOverwrite, false, ModeDecision::Continue},
-        {kTypeNormal, kModeNeverOverwrite | kFileLeaveOnUninstall, true, ModeDecision::Continue},
+        {kTypeNormal, kModeNeverOverwrite | int{kFileLeaveOnUninstall}, true, ModeDecision::Continue},
         {kTypeShared, kModeNeverOverwrite, true, ModeDecision::Continue},  // date rule applies
         {kTypeSystem, kModeNeverOverwrite, true, ModeDecision::Continue},
     };
