@@ -119,7 +119,8 @@ bool pack(const uint8_t* in, int32_t n, const CompressionSettings& current, Spli
 namespace {
 
 bool pack(const uint8_t* in, int32_t n, const CompressionProgress& progress, String& result) {
-    return encoder_internal::pack(in, n, settings, {}, progress, result);
+    return encoder_internal::pack(in, n, settings, encoder_internal::split_thresholds_for(settings), progress,
+                                  result);
 }
 
 }  // namespace

@@ -60,6 +60,16 @@ struct SplitThresholds {
     int32_t deep_split_from = 4096;
 };
 
+// The thresholds for a pack with `settings`. Without the thorough setting
+// records gain positions only from searches, each of which walks the
+// record, so splitting early pays; with it, most positions come from inside
+// copies, and each would pay the split's lookups.
+inline SplitThresholds split_thresholds_for(const CompressionSettings& settings) {
+    if (settings.thorough) return {};
+    constexpr SplitThresholds kSearchedOnly = {128, 1024};
+    return kSearchedOnly;
+}
+
 struct Match {
     int32_t length = 0;    // 0: no match of 4 bytes or more
     int32_t distance = 0;  // how far back the source starts
