@@ -39,6 +39,10 @@ int64_t PayloadStream::position() const {
     return packed_ ? decoder_.position() : plain_position_;
 }
 
+int64_t PayloadStream::length() const {
+    return packed_ ? decoder_.declared_length() : plain_length_;
+}
+
 bool PayloadStream::skip_to(int64_t offset) {
     while (position() < offset) {
         const int64_t left = offset - position();

@@ -30,6 +30,8 @@ public:
     void consume(int64_t count);
     // Offset in the decoded payload of data().
     int64_t position() const;
+    // The decoded payload's length (a packed one's declared length).
+    int64_t length() const;
     // Steps forward to `offset` of the decoded payload; false on damage or
     // when the payload ends before it.
     bool skip_to(int64_t offset);

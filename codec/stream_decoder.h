@@ -15,6 +15,20 @@
 
 namespace crw {
 
+// What a validation pass found in a packed stream.
+struct StreamValidation {
+    bool sound = false;
+    int64_t declared = 0;           // the unpacked length in the header
+    int64_t farthest_distance = 0;  // the longest distance any copy reaches back
+};
+
+// Walks every token of a packed stream without producing any output and
+// holds it to the rules the decoder below holds it to: a whole header, every
+// token complete, every copy inside the output so far and not into its own
+// output, and the tokens' total equal to the header's length. A sound stream
+// then decodes without damage; the pass is much cheaper than decoding.
+StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length);
+
 class StreamDecoder {
 public:
     // The most bytes one fill() may ask for.

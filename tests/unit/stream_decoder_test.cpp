@@ -59,6 +59,8 @@ Bytes stream(uint32_t unpacked, std::initializer_list<uint8_t> tokens) {
 // whole-buffer decoder's bytes, whatever the size of the pieces taken.
 void expect_agreement(const Bytes& s, const std::string& what) {
     const bool valid = crw::check_packed_stream(s.data(), static_cast<int64_t>(s.size())).ok();
+    // The validation pass that decodes nothing draws the same line.
+    EXPECT_EQ(crw::validate_packed_stream(s.data(), static_cast<int64_t>(s.size())).sound, valid) << what;
     const std::optional<std::string> whole = decode_whole(s);
     for (int64_t want : {int64_t{1}, int64_t{5}, int64_t{4096}, crw::StreamDecoder::kMaxWant}) {
         const std::optional<std::string> pieces = decode_in_pieces(s, want);
@@ -115,7 +117,8 @@ TEST(StreamDecoder, AgreesOnTheDecoderFuzzCorpus) {
 // A stream of `size` output bytes: random literals first, then escaped copies
 // reaching back as far as the format allows (and the output so far), with
 // runs and short literals between them.
-Bytes far_copy_stream(uint32_t size, std::mt19937& rng) {
+// `farthest`, when given, receives the longest copy distance written.
+Bytes far_copy_stream(uint32_t size, std::mt19937& rng, uint32_t* farthest = nullptr) {
     Bytes s = header(size);
     uint32_t produced = 0;
     auto literal = [&](uint32_t count) {
@@ -147,6 +150,7 @@ Bytes far_copy_stream(uint32_t size, std::mt19937& rng) {
                 uint32_t count = 4 + rng() % 65534;
                 if (count > distance) count = distance;
                 if (count > left - 3) count = left - 3;
+                if (farthest && distance > *farthest) *farthest = distance;
                 const uint32_t d = distance - 4, l = count - 3;
                 for (uint8_t b : {uint8_t{0xE0}, uint8_t(l), uint8_t(l >> 8), uint8_t(d), uint8_t(d >> 8),
                                   uint8_t(d >> 16)})
@@ -160,8 +164,14 @@ Bytes far_copy_stream(uint32_t size, std::mt19937& rng) {
 
 TEST(StreamDecoder, FarCopiesSurviveTheBufferSlidingAndARestart) {
     std::mt19937 rng(7);
-    const Bytes s = far_copy_stream(26u << 20, rng);
+    uint32_t farthest = 0;
+    const Bytes s = far_copy_stream(26u << 20, rng, &farthest);
     ASSERT_TRUE(crw::check_packed_stream(s.data(), static_cast<int64_t>(s.size())).ok());
+    const crw::StreamValidation validation =
+        crw::validate_packed_stream(s.data(), static_cast<int64_t>(s.size()));
+    EXPECT_TRUE(validation.sound);
+    EXPECT_EQ(validation.declared, int64_t{26} << 20);
+    EXPECT_EQ(validation.farthest_distance, farthest);
     const std::optional<std::string> whole = decode_whole(s);
     ASSERT_TRUE(whole.has_value());
     for (int64_t want : {int64_t{1} << 20, crw::StreamDecoder::kMaxWant}) {
