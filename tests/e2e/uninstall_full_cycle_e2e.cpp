@@ -263,6 +263,13 @@ TEST(UninstallFullCycle, InstallThenUninstallLeavesTheMachineAsItWas) {
         // adapters it lists the first time a program asks.
         "[hkey_local_machine\\system\\currentcontrolset\\control\\servicecurrent]",
         "\\windows nt\\currentversion\\networkcards\\",
+        // Wine's plug-and-play service links and unlinks the interfaces of its
+        // virtual input devices as it starts and stops them.
+        "[hkey_local_machine\\system\\currentcontrolset\\control\\deviceclasses\\",
+        // Wine notes the display adapter's driver date and the session's
+        // display parameters whenever a desktop starts.
+        "\"driverdatedata\"=",
+        "\\software\\wine\\temporary system parameters",
         // Wine records the display driver of each desktop it starts.
         "[hkey_local_machine\\system\\currentcontrolset\\control\\video\\",
         // Wine's console keeps its default settings the first time a program
