@@ -57,6 +57,22 @@ public:
     // name, text or icon name longer than PayloadStream::kMaxWant gives 60.
     int next(FileRecordView& record);
 
+    // The same in two halves, for a reader that uses the data between them.
+    // read_head reads the fields before the data (codes 60, 70 and 5) and
+    // leaves the stream at the data, with record.length and data_offset set.
+    int read_head(FileRecordView& record);
+    // read_tail reads the fields after the data, which start `after` bytes
+    // into what the stream has at hand: 0 when the data was consumed (the
+    // stream is then filled here), or the data's length when it is still at
+    // hand (the caller filled the stream and nothing is filled here, so the
+    // data stays where it is). `data_checksum` is the checksum of the data.
+    // Codes 60, 100, 110 and 112, or kBeyondWindow when the fields run past
+    // the bytes at hand while the payload goes on. On success the stream is
+    // past the record.
+    int read_tail(FileRecordView& record, int64_t after, uint32_t data_checksum);
+    static constexpr int kBeyondWindow = -1;
+
+    bool verifies_checksums() const { return verify_; }
     int32_t index() const { return index_; }  // records read so far
     bool done() const { return index_ >= lengths_.size(); }
 

@@ -2,8 +2,8 @@
 
 namespace crw::archive {
 
-PayloadStream::PayloadStream(const uint8_t* stored, int64_t length, bool packed)
-    : packed_(packed), decoder_(packed ? stored : nullptr, packed ? length : 0) {
+PayloadStream::PayloadStream(const uint8_t* stored, int64_t length, bool packed, int64_t history)
+    : packed_(packed), decoder_(packed ? stored : nullptr, packed ? length : 0, history) {
     if (!packed && stored && length > 0) {
         plain_ = stored;
         plain_length_ = length;
@@ -37,6 +37,10 @@ void PayloadStream::consume(int64_t count) {
 
 int64_t PayloadStream::position() const {
     return packed_ ? decoder_.position() : plain_position_;
+}
+
+int64_t PayloadStream::length() const {
+    return packed_ ? decoder_.declared_length() : plain_length_;
 }
 
 bool PayloadStream::skip_to(int64_t offset) {

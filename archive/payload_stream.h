@@ -16,7 +16,10 @@ public:
     // `stored` (the payload as stored, `length` bytes) stays the caller's
     // and must outlive the stream; `packed` says whether it is a packed
     // stream (flag 0x20).
-    PayloadStream(const uint8_t* stored, int64_t length, bool packed);
+    // `history` is the farthest a packed payload's copies reach back, when a
+    // validation pass has found it: the decoder then keeps only that much.
+    PayloadStream(const uint8_t* stored, int64_t length, bool packed,
+                  int64_t history = StreamDecoder::kWholeHistory);
 
     // Back to the payload's first byte, keeping the decoder's buffer.
     void restart();
@@ -30,6 +33,8 @@ public:
     void consume(int64_t count);
     // Offset in the decoded payload of data().
     int64_t position() const;
+    // The decoded payload's length (a packed one's declared length).
+    int64_t length() const;
     // Steps forward to `offset` of the decoded payload; false on damage or
     // when the payload ends before it.
     bool skip_to(int64_t offset);

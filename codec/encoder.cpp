@@ -4,6 +4,7 @@
 
 #include "codec/encoder_match_finder.h"
 #include "codec/encoder_output.h"
+#include "codec/encoder_pack.h"
 #include "codec/packed_stream.h"
 
 namespace crw {
@@ -46,16 +47,18 @@ int32_t run_length(const uint8_t* at, int32_t limit) {
     return k;
 }
 
-// Packs `n` (>= 5) bytes; false when the first reservation fails or the
-// progress callback cancels.
-bool pack(const uint8_t* in, int32_t n, const CompressionProgress& progress, String& result) {
+}  // namespace
+
+namespace encoder_internal {
+
+bool pack(const uint8_t* in, int32_t n, const CompressionSettings& current, SplitThresholds thresholds,
+          const CompressionProgress& progress, String& result) {
     PackedOutput out;
     if (!out.reserve_first(static_cast<int64_t>(n) + kOutputReserve)) return false;
     out.put_u32(kMagic);
     out.put_u32(static_cast<uint32_t>(n));
 
-    const CompressionSettings current = settings;
-    MatchFinder finder(in, n, effective_window(n, current));
+    MatchFinder finder(in, n, effective_window(n, current), thresholds);
 
     int32_t pos = kMinCopy;  // the first four bytes are pending literals, never recorded
     int32_t pending = kMinCopy;
@@ -109,6 +112,15 @@ bool pack(const uint8_t* in, int32_t n, const CompressionProgress& progress, Str
     }
     result = out.finish();
     return true;
+}
+
+}  // namespace encoder_internal
+
+namespace {
+
+bool pack(const uint8_t* in, int32_t n, const CompressionProgress& progress, String& result) {
+    return encoder_internal::pack(in, n, settings, encoder_internal::split_thresholds_for(settings), progress,
+                                  result);
 }
 
 }  // namespace

@@ -14,11 +14,6 @@ static_assert(std::endian::native == std::endian::little,
 
 // Matches of this length or more are found through the sub-records.
 constexpr int32_t kLongKeyLength = 8;
-// Records with this many positions are split into sub-records.
-constexpr int32_t kIndexFrom = 128;
-// Sub-records with this many positions are split again: each level costs
-// every position added below it a lookup, so only long walks are worth it.
-constexpr int32_t kDeepSplitFrom = 1024;
 // Sub-records whose positions share this many bytes are not split again:
 // periodic input would otherwise split as deep as its period repeats.
 constexpr int32_t kDeepestSplit = 32;
@@ -117,12 +112,21 @@ uint32_t most_live_records(int32_t input_length, int32_t entry_limit) {
     return static_cast<uint32_t>(most < input_length ? most : input_length);
 }
 
+SplitThresholds at_least_three(SplitThresholds t) {
+    constexpr int32_t kFewest = 3;
+    if (t.split_from < kFewest) t.split_from = kFewest;
+    if (t.deep_split_from < kFewest) t.deep_split_from = kFewest;
+    return t;
+}
+
 }  // namespace
 
-MatchFinder::MatchFinder(const uint8_t* input, int32_t input_length, EffectiveWindow window)
+MatchFinder::MatchFinder(const uint8_t* input, int32_t input_length, EffectiveWindow window,
+                         SplitThresholds thresholds)
     : input_(input),
       input_length_(input_length),
       entry_limit_(window.entry_limit),
+      thresholds_(at_least_three(thresholds)),
       table_(most_live_records(input_length, window.entry_limit)),
       sub_table_(kSubTableStart),
       deep_table_(kSubTableStart) {}
@@ -272,7 +276,7 @@ void MatchFinder::add_to_node(int32_t sub, int32_t depth, int32_t pos) {
     PositionList& list = subs_.items[sub].positions;
     list.append(pos);
     if (list.spare() != PositionList::kNoSpare) add_below(sub, depth, pos);
-    else if (list.size() >= kDeepSplitFrom && depth < kDeepestSplit) build_deep_split(sub, depth);
+    else if (list.size() >= thresholds_.deep_split_from && depth < kDeepestSplit) build_deep_split(sub, depth);
 }
 
 // Records `pos`, just added to split sub-record `sub`, beside its positions
@@ -324,7 +328,7 @@ void MatchFinder::add_position(int32_t index, int32_t pos) {
     if (split != PositionList::kNoSpare) {
         add_to_sub(index, pos);
         splits_.items[split].next_bytes.append(static_cast<int32_t>(next_bytes_at(pos)));
-    } else if (r.positions.size() >= kIndexFrom) {
+    } else if (r.positions.size() >= thresholds_.split_from) {
         build_subs(index);
     }
 }
@@ -476,24 +480,39 @@ void MatchFinder::unlink_recency(int32_t index) {
     Record* records = records_.items;
     const int32_t older = records[index].older;
     const int32_t newer = records[index].newer;
+    // The look-ahead cursors stay on the chain.
+    if (record_cursor_ == index) record_cursor_ = newer;
+    if (slot_cursor_ == index) slot_cursor_ = newer;
     if (older != kNone) records[older].newer = newer;
     else least_recent_ = newer;
     if (newer != kNone) records[newer].older = older;
     else most_recent_ = older;
 }
 
+// Moves an eviction look-ahead cursor one record towards the most recent
+// end, or starts it `steps` records from the least recent one when it has
+// caught up with it or fallen off the chain.
+int32_t MatchFinder::advance_cursor(int32_t cursor, int steps) const {
+    if (cursor != kNone && cursor != least_recent_) return records_.items[cursor].newer;
+    cursor = least_recent_;
+    for (int k = 0; k < steps && cursor != kNone; ++k) cursor = records_.items[cursor].newer;
+    return cursor;
+}
+
 void MatchFinder::evict_least_recent() {
     const int32_t index = least_recent_;
-    // Evictions come in bursts after long copies. Start loading the record
-    // a dozen places on in the chain, and the table slot of the one six
-    // places on (whose record was asked for earlier).
-    constexpr int kRecordsAhead = 12;
-    int32_t ahead = index;
-    for (int k = 0; k < kRecordsAhead && ahead != kNone; ++k) {
-        ahead = records_.items[ahead].newer;
-        if (k == 5 && ahead != kNone) table_.prefetch(records_.items[ahead].key);
+    // Evictions come in bursts after long copies, and the chain is spread
+    // over the pool: two cursors run ahead of the least recent record, one
+    // loading records a few evictions early, the other, behind it, the
+    // table slots and position blocks of records already loaded.
+    record_cursor_ = advance_cursor(record_cursor_, kRecordLookAhead);
+    if (record_cursor_ != kNone) __builtin_prefetch(&records_.items[record_cursor_]);
+    slot_cursor_ = advance_cursor(slot_cursor_, kSlotLookAhead);
+    if (slot_cursor_ != kNone) {
+        const Record& ahead = records_.items[slot_cursor_];
+        table_.prefetch(ahead.key);
+        ahead.positions.prefetch();
     }
-    if (ahead != kNone) __builtin_prefetch(&records_.items[ahead]);
 
     unlink_recency(index);
     Record& r = records_.items[index];

@@ -48,6 +48,28 @@ inline uint64_t key_word(const ChunkKey& key) {
     return key.chunk ^ (static_cast<uint64_t>(static_cast<uint32_t>(key.parent)) * 0xD6E8FEB86659FD93ull);
 }
 
+// When positions are split into sub-records. Splitting costs every position
+// added a lookup per level and memory for the sub-records, and saves long
+// walks; these numbers change speed and memory, never a result. Both are at
+// least 3: a split keeps its index in the heap block of its positions,
+// which only lists of 3 or more have.
+struct SplitThresholds {
+    // Records with this many positions are split into sub-records.
+    int32_t split_from = 1024;
+    // Sub-records with this many positions are split again.
+    int32_t deep_split_from = 4096;
+};
+
+// The thresholds for a pack with `settings`. Without the thorough setting
+// records gain positions only from searches, each of which walks the
+// record, so splitting early pays; with it, most positions come from inside
+// copies, and each would pay the split's lookups.
+inline SplitThresholds split_thresholds_for(const CompressionSettings& settings) {
+    if (settings.thorough) return {};
+    constexpr SplitThresholds kSearchedOnly = {128, 1024};
+    return kSearchedOnly;
+}
+
 struct Match {
     int32_t length = 0;    // 0: no match of 4 bytes or more
     int32_t distance = 0;  // how far back the source starts
@@ -55,7 +77,8 @@ struct Match {
 
 class MatchFinder {
 public:
-    MatchFinder(const uint8_t* input, int32_t input_length, EffectiveWindow window);
+    MatchFinder(const uint8_t* input, int32_t input_length, EffectiveWindow window,
+                SplitThresholds thresholds = {});
     ~MatchFinder();
     MatchFinder(const MatchFinder&) = delete;
     MatchFinder& operator=(const MatchFinder&) = delete;
@@ -161,10 +184,12 @@ private:
     void unlink_recency(int32_t index);
     void link_most_recent(int32_t index);
     void evict_least_recent();
+    int32_t advance_cursor(int32_t cursor, int steps) const;
 
     const uint8_t* input_;
     int32_t input_length_;
     int64_t entry_limit_;
+    SplitThresholds thresholds_;
     int64_t entry_count_ = 0;
 
     KeyTable<uint32_t> table_;
@@ -179,6 +204,12 @@ private:
     // The ends of the recency chain.
     int32_t least_recent_ = kNone;
     int32_t most_recent_ = kNone;
+    // Records some places on from the least recent one, whose memory an
+    // eviction starts loading (see evict_least_recent).
+    static constexpr int kRecordLookAhead = 16;
+    static constexpr int kSlotLookAhead = 8;
+    int32_t record_cursor_ = kNone;
+    int32_t slot_cursor_ = kNone;
 };
 
 }  // namespace crw::encoder_internal

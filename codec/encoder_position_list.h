@@ -56,6 +56,10 @@ public:
     // The list must be on the heap.
     void set_spare(int32_t value) { heap()[kSpare] = value; }
     bool on_heap() const { return (size_and_flag_ & kHeapFlag) != 0; }
+    // Starts loading the heap block's header, if there is one.
+    void prefetch() const {
+        if (on_heap()) __builtin_prefetch(heap());
+    }
 
 private:
     static constexpr int32_t kInline = 2;

@@ -4,6 +4,7 @@
 
 #include "codec/decoder.h"
 #include "codec/decoder_pieces.h"
+#include "codec/stream_decoder_rules.h"
 #include "codec/packed_stream.h"
 #include "core/byte_cursor.h"
 #include "core/memory.h"
@@ -13,6 +14,8 @@ namespace {
 
 using namespace packed;
 using namespace decoder_pieces;
+using stream_rules::copy_is_sound;
+using stream_rules::fits_output;
 
 // The fast path moves short tokens in pieces that may run up to kSlack
 // bytes past the token's end; later tokens overwrite those bytes.
@@ -21,6 +24,7 @@ constexpr int64_t kSlack = kRunFill;
 constexpr int64_t kMaxToken = kMaxCopy + 1;
 // Room for decoding between two slides of the kept bytes to the front.
 constexpr int64_t kRoom = StreamDecoder::kMaxWant;
+
 
 // Any length in 16-byte pieces, writing and reading up to 15 bytes past
 // the end: calls into the platform's memcpy cost more than the move itself
@@ -47,16 +51,66 @@ inline void copy_match(uint8_t* op, int64_t distance, int64_t count) {
 
 }  // namespace
 
-StreamDecoder::StreamDecoder(const uint8_t* stream, int64_t length) {
+StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length) {
+    StreamValidation result;
+    // A stream longer than a signed 32-bit length cannot be a payload; the
+    // walk then keeps its offsets in 32 bits.
+    if (!is_packed_stream(stream, length) || length < kHeaderSize || length > INT32_MAX) return result;
+    const int64_t declared = static_cast<int32_t>(load_u32(stream + 4));
+    result.declared = declared;
+    // A token cut by the end leaves the offset beyond it, which ends the
+    // walk. The output may pass the declared length only until the end,
+    // where the totals are compared: it grows with every token, so a token
+    // that overshoots fails that comparison.
+    const uint32_t end = static_cast<uint32_t>(length);
+    uint32_t at = kHeaderSize;
+    int64_t produced = 0;
+    uint32_t farthest = 0;
+    while (at < end) {
+        const uint8_t control = stream[at++];
+        if (control >= kKindCopy) {
+            const uint8_t* ip = stream + at;
+            uint32_t count = 0, distance = 0;
+            if (end - at >= stream_rules::kCopyOperandReach)
+                stream_rules::read_copy_operands_unchecked(ip, control, count, distance);
+            else if (!stream_rules::read_copy_operands(ip, stream + length, control, count, distance))
+                return result;
+            at = static_cast<uint32_t>(ip - stream);
+            if (!copy_is_sound(distance, count, produced)) return result;
+            if (distance > farthest) farthest = distance;
+            produced += count;
+        } else {
+            uint32_t count = control & kValueMask;
+            if (control < kKindShortLiteral) {
+                count += kRunBias;
+                ++at;
+            } else {
+                if (control >= kKindLongLiteral) {
+                    if (at == end) return result;
+                    count += stream[at++] * static_cast<uint32_t>(kLongLiteralUnit);
+                }
+                at += count;  // at most 2^31 + 16383: no wrap-around
+            }
+            produced += count;
+        }
+    }
+    result.sound = at == end && produced == declared;
+    result.farthest_distance = farthest;
+    return result;
+}
+
+StreamDecoder::StreamDecoder(const uint8_t* stream, int64_t length, int64_t history) {
     if (!is_packed_stream(stream, length) || length < kHeaderSize) return;
     header_ok_ = true;
     declared_ = static_cast<int32_t>(load_u32(stream + 4));
     stream_ = stream;
     ip_ = stream + kHeaderSize;
     iend_ = stream + length;
-    // No copy reaches farther back than the largest distance or than the
-    // declared output; a stream that declares less than it produces fails.
-    history_ = declared_ < kMaxDistance ? declared_ : kMaxDistance;
+    // No copy reaches farther back than the largest distance, than the
+    // caller's bound or than the declared output; a stream that declares
+    // less than it produces fails.
+    history_ = history < kMaxDistance ? history : kMaxDistance;
+    if (declared_ < history_) history_ = declared_;
     if (history_ < 0) history_ = 0;
     // Enough for the whole output when it is short; otherwise the history,
     // the room for decoding and one token, which slides as the output grows.
@@ -124,7 +178,9 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
     const uint8_t* const ip_fast = iend_ - ip > kFastInput ? iend_ - kFastInput : ip;
     uint8_t* op = op_;
     uint8_t* const base = base_;
-    // Output offset (from base) where the declared output ends.
+    // Output offset (from base) where the declared output ends. The buffer
+    // keeps every byte a sound copy may reach back to, so the bytes behind
+    // `op` stand for the output so far in the copy rule.
     const int64_t out_end = declared_ - dropped_;
     bool ok = true;
 
@@ -134,16 +190,11 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
         while (ip < ip_fast && op < target) {
             const uint32_t control = *ip++;
             if (control >= kKindCopy) {
-                uint32_t length_field = control & kCopyLengthMask;
-                if (length_field == 0) {
-                    length_field = load_u16(ip);
-                    ip += 2;
-                }
-                const uint32_t wide = (control & kCopyWide) ? 1 : 0;
-                const int64_t distance = (load_u32(ip) & ((0x10000u << (8 * wide)) - 1)) + kDistanceBias;
-                ip += 2 + wide;
-                const int64_t count = length_field + kCopyBias;
-                if (distance > op - base || count > distance || count > out_end - (op - base)) {
+                uint32_t count32 = 0, distance32 = 0;
+                stream_rules::read_copy_operands_unchecked(ip, control, count32, distance32);
+                const int64_t count = count32, distance = distance32;
+                if (!copy_is_sound(distance, count, op - base) ||
+                    !fits_output(count, op - base, out_end)) {
                     ok = false;
                     break;
                 }
@@ -152,7 +203,7 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
                 op += count;
             } else if (control < kKindShortLiteral) {
                 const int64_t count = control + kRunBias;
-                if (count > out_end - (op - base)) {
+                if (!fits_output(count, op - base, out_end)) {
                     ok = false;
                     break;
                 }
@@ -160,7 +211,7 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
                 op += count;
             } else if (control < kKindLongLiteral) {
                 const int64_t count = control & kValueMask;
-                if (count > out_end - (op - base)) {
+                if (!fits_output(count, op - base, out_end)) {
                     ok = false;
                     break;
                 }
@@ -181,31 +232,28 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
         if (kind == kKindRun) {
             if (ip == iend_) { ok = false; break; }
             count += kRunBias;
-            if (count > out_end - (op - base)) { ok = false; break; }
+            if (!fits_output(count, op - base, out_end)) { ok = false; break; }
             std::memset(op, *ip++, kRunFill);
         } else if (kind != kKindCopy) {
             if (kind == kKindLongLiteral) {
                 if (ip == iend_) { ok = false; break; }
                 count += *ip++ * static_cast<int64_t>(kLongLiteralUnit);
             }
-            if (count > iend_ - ip || count > out_end - (op - base)) { ok = false; break; }
+            if (count > iend_ - ip || !fits_output(count, op - base, out_end)) { ok = false; break; }
             // Near the stream's end the literal is moved exactly.
             if (iend_ - ip - count >= kPiece) move_long(op, ip, count);
             else if (count > 0) std::memcpy(op, ip, static_cast<size_t>(count));
             ip += count;
         } else {
-            const bool wide = (control & kCopyWide) != 0;
-            count = control & kCopyLengthMask;
-            if (iend_ - ip < (count == 0 ? 2 : 0) + 2 + (wide ? 1 : 0)) { ok = false; break; }
-            if (count == 0) {
-                count = load_u16(ip);
-                ip += 2;
+            uint32_t count32 = 0, distance32 = 0;
+            if (!stream_rules::read_copy_operands(ip, iend_, control, count32, distance32)) {
+                ok = false;
+                break;
             }
-            count += kCopyBias;
-            int64_t distance = load_u16(ip) + static_cast<int64_t>(kDistanceBias);
-            ip += 2;
-            if (wide) distance += static_cast<int64_t>(*ip++) << 16;
-            if (distance > op - base || count > distance || count > out_end - (op - base)) {
+            count = count32;
+            const int64_t distance = distance32;
+            if (!copy_is_sound(distance, count, op - base) ||
+                !fits_output(count, op - base, out_end)) {
                 ok = false;
                 break;
             }

@@ -13,16 +13,38 @@
 #pragma once
 #include <cstdint>
 
+#include "codec/packed_stream.h"
+
 namespace crw {
+
+// What a validation pass found in a packed stream.
+struct StreamValidation {
+    bool sound = false;
+    int64_t declared = 0;           // the unpacked length in the header
+    int64_t farthest_distance = 0;  // the longest distance any copy reaches back
+};
+
+// Walks every token of a packed stream without producing any output and
+// holds it to the rules the decoder below holds it to: a whole header, every
+// token complete, every copy inside the output so far and not into its own
+// output, and the tokens' total equal to the header's length. A sound stream
+// then decodes without damage; the pass is much cheaper than decoding.
+StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length);
 
 class StreamDecoder {
 public:
     // The most bytes one fill() may ask for.
     static constexpr int64_t kMaxWant = int64_t{4} << 20;
 
+    // History kept for a stream whose farthest copy is not known.
+    static constexpr int64_t kWholeHistory = packed::kMaxDistance;
+
     // `stream` is the whole packed stream (header and tokens); it stays the
-    // caller's and must outlive the decoder.
-    StreamDecoder(const uint8_t* stream, int64_t length);
+    // caller's and must outlive the decoder. `history` is the farthest any
+    // copy reaches back (found by a validation pass); the buffer keeps that
+    // much behind the output, so a smaller one touches less fresh memory. A
+    // copy beyond the kept bytes is damage, never a read outside the buffer.
+    StreamDecoder(const uint8_t* stream, int64_t length, int64_t history = kWholeHistory);
     ~StreamDecoder();
     StreamDecoder(const StreamDecoder&) = delete;
     StreamDecoder& operator=(const StreamDecoder&) = delete;

@@ -2,15 +2,18 @@
 // and payload routines on the section as the loader would map it, then the
 // file loop's record reading: every stage must end with a result or one of
 // its own corrupt codes, never a crash, a fatal error or a read outside the
-// data.
+// data; the records read in halves from the stored payload, as the installer
+// reads them, give the same code as the whole reader.
 #include <cstdint>
 #include <cstdlib>
 
 #include "archive/archive_opening.h"
 #include "archive/file_records.h"
 #include "archive/payload.h"
+#include "archive/payload_stream.h"
 #include "core/fatal.h"
 #include "fuzz/archive_codes.h"
+#include "tests/support/record_halves.h"
 
 using namespace crw;
 using namespace crw::archive;
@@ -23,7 +26,16 @@ public:
     PartStatus read_part(int, const String&, String&) override { return PartStatus::Missing; }
 };
 
-void read_records(const OpenedArchive& opened, const String& payload) {
+// The records read as the installer reads them from the one decode of the
+// stored payload; returns the first code (0 when every record is whole).
+int read_records_in_halves(const StoredPayload& stored, const ArchiveSettings& s) {
+    PayloadStream stream(stored.bytes, stored.length, stored.packed);
+    StreamRecordReader records(stream, s.data_lengths, (s.flags & kFlagUseChecksums) != 0);
+    return testing::read_records_in_halves(stream, records);
+}
+
+// Returns the whole reader's first code (0 when every record is whole).
+int read_records(const OpenedArchive& opened, const String& payload) {
     const ArchiveSettings& s = opened.read.settings;
     FileRecordReader reader(payload.bytes(), payload.length(), s.data_lengths,
                             (s.flags & kFlagUseChecksums) != 0);
@@ -32,7 +44,7 @@ void read_records(const OpenedArchive& opened, const String& payload) {
         const int code = reader.next(record);
         if (code != 0) {
             if (!is_record_code(code)) std::abort();
-            return;
+            return code;
         }
         // The data view must lie inside the payload.
         if (record.length > 0 &&
@@ -40,6 +52,7 @@ void read_records(const OpenedArchive& opened, const String& payload) {
              record.data + record.length > payload.bytes() + payload.length()))
             std::abort();
     }
+    return 0;
 }
 
 }  // namespace
@@ -74,7 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (gathered.status == PayloadStatus::Corrupt &&
             !code_in(gathered.code, {kJoinedLengthMismatch, kPayloadChecksum, kPayloadDecode}))
             std::abort();
-        if (gathered.status == PayloadStatus::Ok) read_records(opened, payload);
+        if (gathered.status == PayloadStatus::Ok) {
+            const int whole_code = read_records(opened, payload);
+            // Read in halves from the stored payload, the same code.
+            StoredPayload stored;
+            if (gather_stored_payload(opened, "", parts, stored).status != PayloadStatus::Ok) std::abort();
+            if (read_records_in_halves(stored, opened.read.settings) != whole_code) std::abort();
+        }
     } catch (const FatalErrorException&) {
         std::abort();  // damage must give a code, not a fatal or internal error
     }

@@ -4,7 +4,8 @@
 // validator accepts must unpack to exactly the length in its header, and the
 // decoder must refuse what the plain decoder of the tests refuses and
 // otherwise produce the same bytes; the piecewise decoder accepts exactly
-// what the validator accepts and then gives the same bytes as the decoder.
+// what the validator accepts and then gives the same bytes as the decoder;
+// the validation pass that produces nothing accepts the same streams.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -57,8 +58,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             decoder.consume(decoder.available());
         }
     }
-    // Accepted exactly when the validator accepts.
+    // Accepted exactly when the validator accepts, and the installer's
+    // validation pass (which decodes nothing) draws the same line.
     if (pieces_compared && pieces_ok != check.ok()) std::abort();
+    const crw::StreamValidation validation = crw::validate_packed_stream(stream.data(), static_cast<int64_t>(size));
+    if (validation.sound != check.ok()) std::abort();
+    if (validation.sound && pieces_ok && pieces_compared) {
+        // Keeping only the history the farthest copy needs: the same bytes.
+        crw::StreamDecoder bounded(stream.data(), static_cast<int64_t>(size), validation.farthest_distance);
+        std::string again;
+        while (again.size() < pieces.size()) {
+            if (!bounded.fill(crw::StreamDecoder::kMaxWant) || bounded.available() == 0) std::abort();
+            again.append(reinterpret_cast<const char*>(bounded.data()), static_cast<size_t>(bounded.available()));
+            bounded.consume(bounded.available());
+        }
+        if (!bounded.fill(1) || !bounded.finished() || again != pieces) std::abort();
+    }
     try {
         if (crw::decompress_buffer(&bytes, &length)) {
             if (pieces_ok && pieces_compared &&

@@ -6,6 +6,7 @@
 #include "archive/archive_format.h"
 #include "archive/file_records.h"
 #include "archive/payload_stream.h"
+#include "core/checksum.h"
 #include "core/file_system.h"
 #include "core/paths.h"
 #include "stub/file_loop_rules.h"
@@ -131,14 +132,14 @@ bool add_font(LoopContext& loop, const FileRecordView& record, const String& tar
 // when first needed and kept for the later files.
 class RereadStream {
 public:
-    explicit RereadStream(const archive::StoredPayload& stored) : stored_(stored) {}
+    RereadStream(const archive::StoredPayload& stored, int64_t history) : stored_(stored), history_(history) {}
     ~RereadStream() { delete stream_; }
     RereadStream(const RereadStream&) = delete;
     RereadStream& operator=(const RereadStream&) = delete;
 
     // The stream at `offset` of the decoded payload.
     PayloadStream& at(int64_t offset) {
-        if (!stream_) stream_ = new PayloadStream(stored_.bytes, stored_.length, stored_.packed);
+        if (!stream_) stream_ = new PayloadStream(stored_.bytes, stored_.length, stored_.packed, history_);
         if (stream_->position() > offset) stream_->restart();
         if (!stream_->skip_to(offset)) report_corrupt(kPayloadDecode);
         return *stream_;
@@ -146,51 +147,120 @@ public:
 
 private:
     const archive::StoredPayload& stored_;
+    const int64_t history_;
     PayloadStream* stream_ = nullptr;
 };
 
-// A record's data read from the decoded payload in pieces. Pieces come from
-// the loop's stream; the last one is stepped over only when the next is
-// asked for, so a file that fits in one piece is read again for free. A
-// larger file read again (a retried or verified write) comes from the
-// second stream.
-class PayloadBytes : public FileBytes {
+// One record with its data, read from the one decode of the payload. When
+// the whole record is at hand, its fields are all read first and the data
+// is handed out from the decoder's buffer as one piece. Otherwise (a record
+// larger than the bytes at hand) the data is handed out piece by piece as
+// it is decoded, each piece passing the checksum once, and the fields after
+// the data are read by finish(). Reading the data again (a retried or
+// verified write, or a file written after its record was read to the end)
+// takes the second stream.
+class PayloadRecord : public FileBytes {
 public:
-    PayloadBytes(PayloadStream& stream, RereadStream& reread, const FileRecordView& record)
-        : main_(stream), reread_(reread), offset_(record.data_offset), length_(record.length) {}
+    PayloadRecord(FileRecordView& record, PayloadStream& stream, RereadStream& reread,
+                  StreamRecordReader& reader)
+        : record_(record), main_(stream), reread_(reread), reader_(reader), current_(&stream) {}
 
-    int64_t length() const override { return length_; }
+    // The whole record has been read; its data is at `data`, which stays
+    // valid until the stream is filled again.
+    void read_whole(const uint8_t* data) {
+        whole_ = data;
+        finished_ = true;
+    }
+
+    int64_t length() const override { return record_.length; }
 
     void rewind() override {
-        if (again_ || main_.position() > offset_) again_ = &reread_.at(offset_);
+        if (!whole_ && (given_ > 0 || current_ != &main_)) {
+            keep_main_place();
+            current_ = &reread_.at(record_.data_offset);
+        }
         given_ = 0;
         last_ = 0;
     }
 
     int64_t next(const uint8_t*& piece) override {
-        PayloadStream& stream = again_ ? *again_ : main_;
+        const int64_t left = record_.length - given_;
+        if (whole_) {
+            piece = whole_;
+            given_ = record_.length;
+            return left;
+        }
+        PayloadStream& stream = *current_;
         stream.consume(last_);
         last_ = 0;
-        const int64_t left = length_ - given_;
-        if (left <= 0) return 0;
-        if (!stream.fill(left < PayloadStream::kMaxWant ? left : PayloadStream::kMaxWant)) return 0;
+        if (left <= 0 || !stream.fill(left < PayloadStream::kMaxWant ? left : PayloadStream::kMaxWant))
+            return 0;
         last_ = left < stream.available() ? left : stream.available();
         piece = stream.data();
+        if (current_ == &main_ && reader_.verifies_checksums()) sum_.add(piece, last_);
         given_ += last_;
         return last_;
     }
 
+    DateTimeRecord date() override {
+        finish();
+        return record_.date;
+    }
+
+    // Reads what is left of the record after its data: 0, or its corrupt code.
+    int finish() {
+        if (finished_) return code_;
+        finished_ = true;
+        keep_main_place();
+        current_ = &main_;
+        given_ = main_given_;
+        last_ = main_last_;
+        const uint8_t* piece = nullptr;
+        while (next(piece) > 0) {
+        }
+        main_.consume(last_);
+        last_ = 0;
+        code_ = given_ < record_.length ? kPayloadDecode : reader_.read_tail(record_, 0, sum_.value());
+        if (code_ != 0) record_.date = DateTimeRecord();
+        return code_;
+    }
+
+    // Whether a file may have been written from these bytes.
+    bool handed_out() const { return !whole_ && (given_ > 0 || current_ != &main_); }
+
 private:
+    // The main stream's place, kept while the second stream reads.
+    void keep_main_place() {
+        if (current_ != &main_) return;
+        main_given_ = given_;
+        main_last_ = last_;
+    }
+
+    FileRecordView& record_;
     PayloadStream& main_;
     RereadStream& reread_;
-    PayloadStream* again_ = nullptr;  // the second stream, once read again
-    int64_t offset_;
-    int64_t length_;
+    StreamRecordReader& reader_;
+    PayloadStream* current_;
+    const uint8_t* whole_ = nullptr;
+    ChecksumAccumulator sum_;
     int64_t given_ = 0;
-    int64_t last_ = 0;  // the piece handed out and not yet stepped over
+    int64_t last_ = 0;  // handed out from the current stream, not yet stepped over
+    int64_t main_given_ = 0;
+    int64_t main_last_ = 0;
+    bool finished_ = false;
+    int code_ = 0;
 };
 
-void install_record(LoopContext& loop, const FileRecordView& record, FileBytes& data) {
+// Reads the rest of the record; a damaged one ends the process, and the file
+// written from its data (`written`, when any) is removed first.
+void finish_record(PayloadRecord& data, const String& written) {
+    const int code = data.finish();
+    if (code == 0) return;
+    if (!written.empty() && data.handed_out()) DeleteFileA(written.c_str());
+    report_corrupt(code);
+}
+
+void install_record(LoopContext& loop, const FileRecordView& record, PayloadRecord& data) {
     StubState& state = stub_state();
     bool in_install_dir = false;
     String target = target_path(loop, record, in_install_dir);
@@ -202,15 +272,18 @@ void install_record(LoopContext& loop, const FileRecordView& record, FileBytes& 
     const bool target_exists = exists(target);
     switch (apply_install_mode(record.type, record.flags, target_exists)) {
         case ModeDecision::Skip:
+            finish_record(data, String());
             return;
         case ModeDecision::SkipButRecord:
+            finish_record(data, String());
             add_uninstall_entry(target, false);
             return;
         case ModeDecision::Continue:
             break;
     }
 
-    // Existing Shared, Font and System targets: the date and version rules.
+    // Existing Shared, Font and System targets: the date and version rules
+    // (such records are read whole before they get here).
     bool tested_existing = false;
     if (!normal_kind && target_exists) {
         tested_existing = true;
@@ -218,17 +291,6 @@ void install_record(LoopContext& loop, const FileRecordView& record, FileBytes& 
             judge_existing(record.type, record.date, record.text, facts_about(target, record.type));
         state.notes += existing_note(decision, target);
         if (decision != ExistingDecision::Replace) return;
-    }
-
-    if (normal_kind && (record.flags & (kFileDesktopShortcut | kFileStartMenuShortcut))) {
-        ShortcutRequest request;
-        request.desktop = (record.flags & kFileDesktopShortcut) != 0;
-        request.start_menu = (record.flags & kFileStartMenuShortcut) != 0;
-        request.startup = record.type == kTypeStartup;
-        request.target = target;
-        request.name = record.text;
-        if (!record.icon.empty()) request.icon = join(state.uninstall_dir, record.icon);
-        state.shortcut_requests.add(request);
     }
 
     // A target in use is written to a temporary file, swapped in at restart.
@@ -245,11 +307,52 @@ void install_record(LoopContext& loop, const FileRecordView& record, FileBytes& 
     if (normal_kind && !leave && !(state.flags & kFlagExpunge))
         add_uninstall_entry(target, false);
 
-    if (!write_installed_file(target, data, record.date, state.problems))
-        return;
+    const bool written = write_installed_file(target, data, state.problems);
+    finish_record(data, target);
+
+    // The shortcut request is made whether or not the file could be written;
+    // its name comes after the data, so it is made once the record is read.
+    if (normal_kind && (record.flags & (kFileDesktopShortcut | kFileStartMenuShortcut))) {
+        ShortcutRequest request;
+        request.desktop = (record.flags & kFileDesktopShortcut) != 0;
+        request.start_menu = (record.flags & kFileStartMenuShortcut) != 0;
+        request.startup = record.type == kTypeStartup;
+        request.target = replace_target.empty() ? target : replace_target;
+        request.name = record.text;
+        if (!record.icon.empty()) request.icon = join(state.uninstall_dir, record.icon);
+        state.shortcut_requests.add(request);
+    }
+    if (!written) return;
     if (record.type == kTypeFont && !add_font(loop, record, target)) return;
     if (!replace_target.empty()) schedule_replacement(loop, target, replace_target);
     set_status(String::format("%s -> %s", record.name.c_str(), target.c_str()));
+}
+
+// Reads the next record from the one decode of the payload and installs it.
+// A record that is at hand whole is checked whole before anything of it is
+// installed. A larger Normal or Startup file is written as it is decoded;
+// for the others, whose install decision needs the date and text after the
+// data, the record is read to its end first and the file is then written
+// from the second stream.
+void install_next_record(LoopContext& loop, StreamRecordReader& reader, PayloadStream& stream,
+                         RereadStream& reread) {
+    FileRecordView record;
+    if (const int code = reader.read_head(record)) report_corrupt(code);
+    if (!stream.fill(PayloadStream::kMaxWant)) report_corrupt(kPayloadDecode);
+    PayloadRecord data(record, stream, reread, reader);
+    int code = StreamRecordReader::kBeyondWindow;
+    if (record.length <= stream.available()) {
+        // The data stays where it is in the buffer until the next fill.
+        const uint8_t* at_hand = stream.data();
+        const uint32_t sum = reader.verifies_checksums() ? archive_checksum(at_hand, record.length) : 0;
+        code = reader.read_tail(record, record.length, sum);
+        if (code == 0) data.read_whole(at_hand);
+    }
+    if (code != 0 && code != StreamRecordReader::kBeyondWindow) report_corrupt(code);
+    if (!((record.type == kTypeNormal || record.type == kTypeStartup) &&
+          record.install_mode() != kModeExclude))
+        finish_record(data, String());
+    install_record(loop, record, data);
 }
 
 }  // namespace
@@ -268,18 +371,14 @@ void install_payload() {
     if (!state.uninstall_subdir.empty()) create_folder(state.uninstall_dir);
     clear_uninstall_list();
 
-    // The payload is decoded a second time, now for writing; every record
-    // was checked in the first pass.
-    const archive::StoredPayload& stored = payload.stored;
+    // The payload is decoded once, as the records are read.
     PayloadStream& stream = *payload.stream;
-    RereadStream reread(stored);
-    const int32_t count = payload.records.size();
+    RereadStream reread(payload.stored, payload.history);
+    StreamRecordReader reader(stream, state.data_lengths, (state.flags & kFlagUseChecksums) != 0);
+    const int32_t count = state.data_lengths.size();
     for (int32_t i = 0; i < count; ++i) {
         set_progress(static_cast<int>(45 + int64_t{40} * i / count));
-        const FileRecordView& record = payload.records[i];
-        if (!stream.skip_to(record.data_offset)) report_corrupt(kPayloadDecode);
-        PayloadBytes data(stream, reread, record);
-        install_record(loop, record, data);
+        install_next_record(loop, reader, stream, reread);
     }
     if (loop.fonts_changed) {
         DWORD_PTR ignored = 0;

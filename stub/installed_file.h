@@ -6,7 +6,8 @@
 namespace crw::stub {
 
 // The bytes of one file, handed out in pieces and readable again from the
-// start (a write is tried up to three times and may be read back).
+// start (a write is tried up to three times and may be read back), and the
+// date the file gets.
 class FileBytes {
 public:
     virtual ~FileBytes() = default;
@@ -16,11 +17,15 @@ public:
     // The next piece and its size; 0 at the end, or when the bytes cannot
     // be produced.
     virtual int64_t next(const uint8_t*& piece) = 0;
+    // The recorded date (month 0: none). Asked for only once every byte has
+    // been handed out: a record read as it is decoded has its date after
+    // its data.
+    virtual archive::DateTimeRecord date() = 0;
 };
 
-// Writes the bytes of `data` to `path` as write_installed_file below does.
-bool write_installed_file(const String& path, FileBytes& data, const archive::DateTimeRecord& date,
-                          String& problems);
+// Writes the bytes of `data` to `path` as write_installed_file below does,
+// with the date of `data`.
+bool write_installed_file(const String& path, FileBytes& data, String& problems);
 // Writes `length` bytes of `data` to `path` with up to three attempts, the
 // read-back check of VerifyFiles, the read-only handling of OverwriteRO and,
 // for a valid `date`, that last-write time. Failures add an "Install error"

@@ -22,11 +22,30 @@ constexpr DWORD kInUseRetryMs = 500;
 // several times slower (measured under Wine) than a loop of these.
 constexpr int32_t kWritePiece = 1 << 20;
 
+// The record's local date as a file time in universal time; false for a
+// record without a date (month 0) or with fields the system refuses.
+bool record_file_time(const archive::DateTimeRecord& date, FILETIME& result) {
+    if (date.month < 1 || date.month > 12) return false;
+    SYSTEMTIME local{};
+    local.wYear = static_cast<WORD>(date.year);
+    local.wMonth = static_cast<WORD>(date.month);
+    local.wDay = static_cast<WORD>(date.day);
+    local.wHour = static_cast<WORD>(date.hour);
+    local.wMinute = static_cast<WORD>(date.minute);
+    local.wSecond = static_cast<WORD>(date.second);
+    FILETIME local_time;
+    if (date.year < 1601 || date.year > 30827 || !SystemTimeToFileTime(&local, &local_time))
+        return false;
+    return LocalFileTimeToFileTime(&local_time, &result) != 0;
+}
+
 // Creates (or truncates) `path` and writes all bytes; true when all went out.
-// A `time` is given to the file through the same handle after the last
-// write: nothing written through it is left to change that time afterwards,
-// so no flush and no second opening of the file is needed.
-bool write_all(const String& path, FileBytes& data, const FILETIME* time) {
+// With `dated`, the recorded date (asked for once the bytes are out: a record
+// read as it is decoded has it after its data) is given to the file through
+// the same handle after the last write: nothing written through it is left
+// to change that time afterwards, so no flush and no second opening of the
+// file is needed (a flush costs a write to the disk of every large file).
+bool write_all(const String& path, FileBytes& data, bool dated) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
@@ -46,7 +65,8 @@ bool write_all(const String& path, FileBytes& data, const FILETIME* time) {
             done += written;
         }
     }
-    if (ok && time) SetFileTime(file, nullptr, nullptr, time);
+    FILETIME time;
+    if (ok && dated && record_file_time(data.date(), time)) SetFileTime(file, nullptr, nullptr, &time);
     return CloseHandle(file) && ok;
 }
 
@@ -82,8 +102,9 @@ bool reads_back_equal(const String& path, FileBytes& data) {
 // Bytes held whole in memory.
 class MemoryBytes : public FileBytes {
 public:
-    MemoryBytes(const char* data, int32_t length)
-        : data_(reinterpret_cast<const uint8_t*>(data)), length_(length) {}
+    MemoryBytes(const char* data, int32_t length, const archive::DateTimeRecord& date)
+        : data_(reinterpret_cast<const uint8_t*>(data)), length_(length), date_(date) {}
+    archive::DateTimeRecord date() override { return date_; }
     int64_t length() const override { return length_; }
     void rewind() override { given_ = false; }
     int64_t next(const uint8_t*& piece) override {
@@ -96,25 +117,9 @@ public:
 private:
     const uint8_t* data_;
     int32_t length_;
+    archive::DateTimeRecord date_;
     bool given_ = false;
 };
-
-// The record's local date as a file time in universal time; false for a
-// record without a date (month 0) or with fields the system refuses.
-bool record_file_time(const archive::DateTimeRecord& date, FILETIME& result) {
-    if (date.month < 1 || date.month > 12) return false;
-    SYSTEMTIME local{};
-    local.wYear = static_cast<WORD>(date.year);
-    local.wMonth = static_cast<WORD>(date.month);
-    local.wDay = static_cast<WORD>(date.day);
-    local.wHour = static_cast<WORD>(date.hour);
-    local.wMinute = static_cast<WORD>(date.minute);
-    local.wSecond = static_cast<WORD>(date.second);
-    FILETIME local_time;
-    if (date.year < 1601 || date.year > 30827 || !SystemTimeToFileTime(&local, &local_time))
-        return false;
-    return LocalFileTimeToFileTime(&local_time, &result) != 0;
-}
 
 void set_write_time(const String& path, const FILETIME& time) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -137,21 +142,18 @@ void add_install_error(String& problems, const String& path) {
 bool write_installed_file(const String& path, const char* data, int32_t length,
                           const archive::DateTimeRecord& date, String& problems) {
     if (length < 0) report_corrupt(archive::kNegativeFileLength);
-    MemoryBytes bytes(data, length);
-    return write_installed_file(path, bytes, date, problems);
+    MemoryBytes bytes(data, length, date);
+    return write_installed_file(path, bytes, problems);
 }
 
-bool write_installed_file(const String& path, FileBytes& data, const archive::DateTimeRecord& date,
-                          String& problems) {
+bool write_installed_file(const String& path, FileBytes& data, String& problems) {
     if (data.length() < 0) report_corrupt(archive::kNegativeFileLength);
     const uint32_t flags = stub_state().flags;
     const bool verify = (flags & archive::kFlagVerifyFiles) != 0;
-    FILETIME time;
-    const bool dated = record_file_time(date, time);
     for (int attempt = 1;; ++attempt) {
         // Without verification the date goes on with the data; a verified
         // file gets it only once it has read back equal.
-        if (write_all(path, data, dated && !verify ? &time : nullptr)) {
+        if (write_all(path, data, !verify)) {
             if (!verify || reads_back_equal(path, data)) break;
         } else if (attempt == 1 && (flags & archive::kFlagOverwriteReadOnly)) {
             const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -165,7 +167,8 @@ bool write_installed_file(const String& path, FileBytes& data, const archive::Da
             return false;
         }
     }
-    if (dated && verify) set_write_time(path, time);
+    FILETIME time;
+    if (verify && record_file_time(data.date(), time)) set_write_time(path, time);
     return true;
 }
 

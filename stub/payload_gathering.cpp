@@ -4,6 +4,7 @@
 
 #include "archive/payload.h"
 #include "archive/payload_stream.h"
+#include "codec/stream_decoder.h"
 #include "stub/progress.h"
 #include "stub/safe_format.h"
 #include "stub/stub_messages.h"
@@ -85,24 +86,6 @@ private:
     }
 };
 
-// Reads every record once, front to back, decoding a packed payload in
-// pieces; the first damage ends the process.
-void check_records(CheckedPayload& payload) {
-    const StubState& state = stub_state();
-    const archive::StoredPayload& stored = payload.stored;
-    payload.stream = new archive::PayloadStream(stored.bytes, stored.length, stored.packed);
-    archive::PayloadStream& stream = *payload.stream;
-    archive::StreamRecordReader reader(stream, state.data_lengths,
-                                       (state.flags & archive::kFlagUseChecksums) != 0);
-    archive::FileRecordView record;
-    while (!reader.done()) {
-        if (const int code = reader.next(record)) report_corrupt(code);
-        payload.records.add(record);
-    }
-    if (!stream.drain()) report_corrupt(archive::kPayloadDecode);
-    stream.restart();
-}
-
 }  // namespace
 
 void gather_payload(CheckedPayload& payload) {
@@ -119,9 +102,18 @@ void gather_payload(CheckedPayload& payload) {
             // Defensive: the disk is asked for until the part opens.
             report_corrupt(archive::kPartUnreadable);
     }
-    if (payload.stored.packed) parts.decoding();
-    check_records(payload);
-    if (payload.stored.packed) parts.decoded();
+    const archive::StoredPayload& stored = payload.stored;
+    if (stored.packed) {
+        // Every token is proved sound before any file is written; the one
+        // decode then runs as the file loop reads the records, keeping only
+        // the history the farthest copy needs.
+        parts.decoding();
+        const StreamValidation tokens = validate_packed_stream(stored.bytes, stored.length);
+        if (!tokens.sound) report_corrupt(archive::kPayloadDecode);
+        payload.history = tokens.farthest_distance;
+        parts.decoded();
+    }
+    payload.stream = new archive::PayloadStream(stored.bytes, stored.length, stored.packed, payload.history);
     state.status_tick = GetTickCount();
 }
 

@@ -391,9 +391,13 @@ TEST(InstallerFiles, DamagedPayloadsGiveTheirCode) {
         int code;
         std::function<void(ArchiveRecipe&)> damage;
         PartDamage part = PartDamage::None;
+        // Damage inside a record is met where the record is read: the files
+        // before it stay written. Damage to the stored bytes or the packed
+        // stream is found before any file is written.
+        bool first_written = false;
     } cases[] = {
         {70, [](ArchiveRecipe& r) { r.files[0].name = ""; }},
-        {110, [](ArchiveRecipe& r) { r.files[1].type = 3; }},
+        {110, [](ArchiveRecipe& r) { r.files[1].type = 3; }, PartDamage::None, true},
         {112, [](ArchiveRecipe& r) { r.files[0].flags = kModeExclude; }},
         {100, [](ArchiveRecipe& r) {
              // The last data byte of the second record changes; the payload
@@ -404,7 +408,7 @@ TEST(InstallerFiles, DamagedPayloadsGiveTheirCode) {
                  *checksum = p.checksum();
              };
              r.damage_settings = [checksum](ArchiveSettings& s) { s.payload_checksum = *checksum; };
-         }},
+         }, PartDamage::None, true},
         {55, [](ArchiveRecipe& r) { r.damage_payload = [](String& p) { p.data()[3] ^= 1; }; }},
         {60, [](ArchiveRecipe& r) { r.settings.flags |= kFlagPacked; }},
         {50, nullptr, PartDamage::Oversized},
@@ -414,6 +418,7 @@ TEST(InstallerFiles, DamagedPayloadsGiveTheirCode) {
     int index = 0;
     for (Case& c : cases) {
         const std::string product = "CrwDamaged" + std::to_string(c.code) + "_" + std::to_string(index++);
+        remove_tree(install_root(product));
         ArchiveRecipe recipe;
         recipe.settings = installer_settings(product);
         recipe.files = {file_record("a.txt", "first file"), file_record("b.txt", "second file data")};
@@ -437,6 +442,9 @@ TEST(InstallerFiles, DamagedPayloadsGiveTheirCode) {
         EXPECT_EQ(seen.dialogs[0].caption, "FATAL ERROR") << product;
         EXPECT_EQ(seen.dialogs[0].joined_text(), corrupt_text(c.code)) << product;
         EXPECT_EQ(seen.exit_code, 4u) << product;
+        EXPECT_EQ(path_exists(install_root(product) + "\\a.txt"), c.first_written) << product;
+        if (c.first_written) EXPECT_EQ(content(install_root(product) + "\\a.txt"), "first file") << product;
+        EXPECT_FALSE(path_exists(install_root(product) + "\\b.txt")) << product;
     }
 }
 
@@ -458,9 +466,12 @@ std::string packable_bytes(size_t size, unsigned seed) {
 
 // The recipe's payload is packed (flag 0x20) with its length and checksum
 // taken from the packed bytes; `damage` then changes the packed stream.
-void pack_payload(ArchiveRecipe& recipe, std::function<void(String&)> damage = nullptr) {
+// `before_packing` changes the records' bytes first.
+void pack_payload(ArchiveRecipe& recipe, std::function<void(String&)> damage = nullptr,
+                  std::function<void(String&)> before_packing = nullptr) {
     auto stored = std::make_shared<String>();
-    recipe.damage_payload = [stored, damage](String& payload) {
+    recipe.damage_payload = [stored, damage, before_packing](String& payload) {
+        if (before_packing) before_packing(payload);
         ASSERT_TRUE(compress_string(payload));
         if (damage) damage(payload);
         *stored = payload;
@@ -512,6 +523,30 @@ TEST(InstallerFiles, PackedPayloadsAreWrittenPieceByPiece) {
     ASSERT_EQ(refused.dialogs.size(), 1u) << captions(refused);
     EXPECT_NE(refused.dialogs[0].joined_text().find("60"), std::string::npos) << refused.dialogs[0].joined_text();
     EXPECT_FALSE(path_exists(install_root(damaged) + "\\first.txt"));
+
+    // A large file written as it is decoded whose record checksum then
+    // proves wrong: the half-written file is removed, the file before it
+    // stays, and nothing after it is written.
+    const std::string wrong = "CrwPackedWrongSum";
+    remove_tree(install_root(wrong));
+    ArchiveRecipe sum;
+    sum.settings = installer_settings(wrong);
+    sum.files = {file_record("first.txt", "small first"), file_record("big.bin", big),
+                 file_record("last.txt", "small last")};
+    const std::string wrong_exe = exe_for(wrong);
+    pack_payload(sum, nullptr, [](String& payload) {
+        // One byte in the middle of big.bin's data, before packing.
+        const int32_t at = payload.find("big.bin") + (4 << 20);
+        payload.data()[at] ^= 0x20;
+    });
+    ASSERT_TRUE(write_installer(wrong_exe, sum));
+    Seen summed = run_installer(wrong_exe, "/a /e", {press("OK")});
+    ASSERT_TRUE(summed.exited);
+    ASSERT_EQ(summed.dialogs.size(), 1u) << captions(summed);
+    EXPECT_NE(summed.dialogs[0].joined_text().find("100"), std::string::npos) << summed.dialogs[0].joined_text();
+    EXPECT_EQ(content(install_root(wrong) + "\\first.txt"), "small first");
+    EXPECT_FALSE(path_exists(install_root(wrong) + "\\big.bin"));
+    EXPECT_FALSE(path_exists(install_root(wrong) + "\\last.txt"));
 }
 
 TEST(InstallerFiles, ExitStatusSwitch) {

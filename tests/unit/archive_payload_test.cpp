@@ -193,6 +193,10 @@ TEST(Payload, DamageGivesTheStubsOutcome) {
          build(true, kNoSpanningMediaSize, 0, nullptr,
                [](String& s) { s.data()[7] = 0x40; s.data()[5] = 0x04; s.data()[4] = 0; s.data()[6] = 0; }),
          nullptr, PayloadStatus::Corrupt, 60, ""},
+        // Both wrong: the checksum's code comes first.
+        {"packed stream cut and a stored byte changed",
+         build(true, kNoSpanningMediaSize, 0, flip_stored, cut_stored), nullptr, PayloadStatus::Corrupt,
+         55, ""},
     };
     for (Case& c : cases) {
         MemoryParts parts;

@@ -6,6 +6,7 @@
 
 #include "codec/decoder.h"
 #include "codec/encoder.h"
+#include "codec/encoder_pack.h"
 #include "codec/encoder_stream_check.h"
 #include "core/memory.h"
 #include "encoder_reference.h"
@@ -54,6 +55,32 @@ void expect_matches_reference_and_round_trips(const encoder_samples::Sample& sam
 
 TEST(EncoderEquivalence, VariedInputsAtEveryStyle) {
     for (const auto& sample : encoder_samples::varied_samples()) expect_matches_reference_and_round_trips(sample);
+}
+
+// The finder splits busy records into sub-records only from many positions
+// on; with small thresholds every sample goes through the splits, the
+// splits of splits and their cuts, which must not change a single byte.
+TEST(EncoderEquivalence, SmallSplitThresholdsChangeNothing) {
+    const crw::encoder_internal::SplitThresholds thresholds[] = {{3, 3}, {16, 5}, {128, 64}};
+    const double levels[] = {0.025, 0.1, 1.0};
+    for (const auto& sample : encoder_samples::varied_samples()) {
+        for (const auto& t : thresholds) {
+            for (double level : levels) {
+                crw::set_compression_level(level);
+                const crw::CompressionSettings settings = crw::compression_settings();
+                crw::String packed;
+                ASSERT_TRUE(crw::encoder_internal::pack(sample.bytes.data(), static_cast<int32_t>(sample.bytes.size()),
+                                                        settings, t, {}, packed) ||
+                            sample.bytes.size() < 5);
+                if (sample.bytes.size() < 5) continue;
+                const Bytes ours(packed.bytes(), packed.bytes() + packed.length());
+                const Bytes expected = encoder_reference::compress(sample.bytes, settings);
+                EXPECT_TRUE(ours == expected) << sample.name << " level " << level << " split from " << t.split_from
+                                              << ", again from " << t.deep_split_from;
+            }
+        }
+    }
+    crw::set_compression_level(0.1);
 }
 
 // Copies more than 16,777,219 bytes back are impossible: positions that far

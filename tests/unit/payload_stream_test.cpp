@@ -3,12 +3,15 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "archive/archive_writer.h"
 #include "archive/file_records.h"
 #include "archive/payload_stream.h"
 #include "codec/encoder.h"
 #include "core/checksum.h"
+#include "tests/support/record_halves.h"
 
 using namespace crw;
 using namespace crw::archive;
@@ -129,6 +132,12 @@ TEST(PayloadStream, StepsToARecordsDataAgainAfterARestart) {
     EXPECT_FALSE(stream.skip_to(p.decoded.length() + 1));  // past the end
 }
 
+// Every record read in halves as the installer reads them.
+int read_in_halves(PayloadStream& stream, StreamRecordReader& records, std::vector<FileRecordView>& read,
+                   int& beyond_window) {
+    return crw::testing::read_records_in_halves(stream, records, &read, &beyond_window);
+}
+
 TEST(StreamRecordReader, DamageGivesTheWholeReadersCodes) {
     struct Case {
         const char* what;
@@ -142,11 +151,25 @@ TEST(StreamRecordReader, DamageGivesTheWholeReadersCodes) {
          [](Payload& p) { p.lengths[3] = p.lengths[3] + 100; }},
         {"a bad file type", kBadFileType,
          [](Payload& p) { p.decoded.data()[std::strlen("readme.txt") + 1] = 9; }},
+        // The last record's fields cut by the payload's end, not by the
+        // bytes at hand: damage.
+        {"the payload ends inside the last record", kPayloadDecode,
+         [](Payload& p) { p.decoded.set_length(p.decoded.length() - 10); }},
+        {"an empty name", kEmptyFileName, [](Payload& p) { p.decoded.data()[0] = 0; }},
+        {"a negative length", kNegativeFileLength, [](Payload& p) { p.lengths[2] = -1; }},
     };
     for (const Case& c : cases) {
         Payload p = sample_payload();
         c.damage(p);
         p.pack();
+        {
+            // Read in halves, the codes and their order are the same.
+            PayloadStream stream(p.packed.bytes(), p.packed.length(), true);
+            StreamRecordReader records(stream, p.lengths, true);
+            std::vector<FileRecordView> read;
+            int beyond_window = 0;
+            EXPECT_EQ(read_in_halves(stream, records, read, beyond_window), c.code) << c.what;
+        }
         FileRecordReader whole(p.decoded.bytes(), p.decoded.length(), p.lengths, true);
         PayloadStream stream(p.packed.bytes(), p.packed.length(), true);
         StreamRecordReader pieces(stream, p.lengths, true);
@@ -170,6 +193,40 @@ TEST(StreamRecordReader, ACutPackedPayloadIsCode60) {
     // The cut shows in the last record or, at the latest, when the rest of
     // the stream is read.
     EXPECT_TRUE(code == kPayloadDecode || (code == 0 && !stream.drain()));
+}
+
+
+TEST(StreamRecordReader, ReadInHalvesGivesWhatTheWholeReaderGives) {
+    // The second record's data fits the bytes at hand but its text does not.
+    Payload p;
+    p.add("first.txt", kTypeNormal, 0, "first");
+    const std::string long_text(300, 't');
+    p.add("edge.bin", kTypeNormal, kFileDesktopShortcut,
+          random_bytes(static_cast<int32_t>(PayloadStream::kMaxWant) - 150, 3), long_text.c_str());
+    p.add("after.txt", kTypeShared, 0, "after");
+    p.pack();
+    for (bool packed : {true, false}) {
+        const String& stored = packed ? p.packed : p.decoded;
+        PayloadStream stream(stored.bytes(), stored.length(), packed);
+        StreamRecordReader records(stream, p.lengths, true);
+        std::vector<FileRecordView> read;
+        int beyond_window = 0;
+        ASSERT_EQ(read_in_halves(stream, records, read, beyond_window), 0) << packed;
+        // A stored payload has all of itself at hand.
+        EXPECT_EQ(beyond_window, packed ? 1 : 0) << packed;
+        FileRecordReader whole(p.decoded.bytes(), p.decoded.length(), p.lengths, true);
+        for (const FileRecordView& r : read) {
+            FileRecordView expected;
+            ASSERT_EQ(whole.next(expected), 0);
+            EXPECT_EQ(r.name, expected.name);
+            EXPECT_EQ(r.data_offset, expected.data_offset);
+            EXPECT_EQ(r.date, expected.date);
+            EXPECT_EQ(r.text, expected.text);
+            EXPECT_EQ(r.icon, expected.icon);
+        }
+        EXPECT_TRUE(whole.done());
+        EXPECT_EQ(stream.position(), p.decoded.length()) << packed;
+    }
 }
 
 }  // namespace

@@ -20,8 +20,10 @@ using Bytes = std::vector<uint8_t>;
 
 // Everything the stream decoder hands out, taking pieces of at most `want`
 // bytes; nothing when it reports damage.
-std::optional<std::string> decode_in_pieces(const Bytes& stream, int64_t want) {
-    crw::StreamDecoder decoder(stream.data(), static_cast<int64_t>(stream.size()));
+// `history` bounds the bytes kept for copies.
+std::optional<std::string> decode_in_pieces(const Bytes& stream, int64_t want,
+                                            int64_t history = crw::StreamDecoder::kWholeHistory) {
+    crw::StreamDecoder decoder(stream.data(), static_cast<int64_t>(stream.size()), history);
     std::string out;
     for (;;) {
         if (!decoder.fill(want)) return std::nullopt;
@@ -59,6 +61,8 @@ Bytes stream(uint32_t unpacked, std::initializer_list<uint8_t> tokens) {
 // whole-buffer decoder's bytes, whatever the size of the pieces taken.
 void expect_agreement(const Bytes& s, const std::string& what) {
     const bool valid = crw::check_packed_stream(s.data(), static_cast<int64_t>(s.size())).ok();
+    // The validation pass that decodes nothing draws the same line.
+    EXPECT_EQ(crw::validate_packed_stream(s.data(), static_cast<int64_t>(s.size())).sound, valid) << what;
     const std::optional<std::string> whole = decode_whole(s);
     for (int64_t want : {int64_t{1}, int64_t{5}, int64_t{4096}, crw::StreamDecoder::kMaxWant}) {
         const std::optional<std::string> pieces = decode_in_pieces(s, want);
@@ -115,7 +119,8 @@ TEST(StreamDecoder, AgreesOnTheDecoderFuzzCorpus) {
 // A stream of `size` output bytes: random literals first, then escaped copies
 // reaching back as far as the format allows (and the output so far), with
 // runs and short literals between them.
-Bytes far_copy_stream(uint32_t size, std::mt19937& rng) {
+// `farthest`, when given, receives the longest copy distance written.
+Bytes far_copy_stream(uint32_t size, std::mt19937& rng, uint32_t* farthest = nullptr) {
     Bytes s = header(size);
     uint32_t produced = 0;
     auto literal = [&](uint32_t count) {
@@ -147,6 +152,7 @@ Bytes far_copy_stream(uint32_t size, std::mt19937& rng) {
                 uint32_t count = 4 + rng() % 65534;
                 if (count > distance) count = distance;
                 if (count > left - 3) count = left - 3;
+                if (farthest && distance > *farthest) *farthest = distance;
                 const uint32_t d = distance - 4, l = count - 3;
                 for (uint8_t b : {uint8_t{0xE0}, uint8_t(l), uint8_t(l >> 8), uint8_t(d), uint8_t(d >> 8),
                                   uint8_t(d >> 16)})
@@ -160,14 +166,24 @@ Bytes far_copy_stream(uint32_t size, std::mt19937& rng) {
 
 TEST(StreamDecoder, FarCopiesSurviveTheBufferSlidingAndARestart) {
     std::mt19937 rng(7);
-    const Bytes s = far_copy_stream(26u << 20, rng);
+    uint32_t farthest = 0;
+    const Bytes s = far_copy_stream(26u << 20, rng, &farthest);
     ASSERT_TRUE(crw::check_packed_stream(s.data(), static_cast<int64_t>(s.size())).ok());
+    const crw::StreamValidation validation =
+        crw::validate_packed_stream(s.data(), static_cast<int64_t>(s.size()));
+    EXPECT_TRUE(validation.sound);
+    EXPECT_EQ(validation.declared, int64_t{26} << 20);
+    EXPECT_EQ(validation.farthest_distance, farthest);
     const std::optional<std::string> whole = decode_whole(s);
     ASSERT_TRUE(whole.has_value());
     for (int64_t want : {int64_t{1} << 20, crw::StreamDecoder::kMaxWant}) {
         const std::optional<std::string> pieces = decode_in_pieces(s, want);
         ASSERT_TRUE(pieces.has_value());
         EXPECT_TRUE(*pieces == *whole);
+        // Keeping only the history the farthest copy needs: the same bytes.
+        const std::optional<std::string> bounded = decode_in_pieces(s, want, farthest);
+        ASSERT_TRUE(bounded.has_value());
+        EXPECT_TRUE(*bounded == *whole);
     }
 
     // Half way, then again from the start with the same buffer.
@@ -184,6 +200,31 @@ TEST(StreamDecoder, FarCopiesSurviveTheBufferSlidingAndARestart) {
     }
     EXPECT_TRUE(decoder.finished());
     EXPECT_TRUE(again == *whole);
+}
+
+TEST(StreamDecoder, ACopyBeyondTheKeptHistoryIsDamageNotAStrayRead) {
+    // Copies up to 9 MB back, decoded with a history bound far below that
+    // (a caller whose bound is wrong): the decode fails where such a copy
+    // meets bytes no longer kept, and every byte handed out before is right.
+    std::mt19937 rng(13);
+    uint32_t farthest = 0;
+    const Bytes s = far_copy_stream(9u << 20, rng, &farthest);
+    ASSERT_GT(farthest, 1u << 20);
+    const std::optional<std::string> whole = decode_whole(s);
+    ASSERT_TRUE(whole.has_value());
+    crw::StreamDecoder decoder(s.data(), static_cast<int64_t>(s.size()), 4096);
+    std::string out;
+    bool failed = false;
+    while (!failed) {
+        failed = !decoder.fill(crw::StreamDecoder::kMaxWant);
+        if (!failed && decoder.available() == 0) break;
+        out.append(reinterpret_cast<const char*>(decoder.data()), static_cast<size_t>(decoder.available()));
+        decoder.consume(decoder.available());
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(decoder.finished());
+    EXPECT_LT(out.size(), whole->size());
+    EXPECT_TRUE(whole->compare(0, out.size(), out) == 0);
 }
 
 TEST(StreamDecoder, DamageLateInALongStreamFailsTheFillThatReachesIt) {
@@ -209,17 +250,25 @@ TEST(StreamDecoder, DecodesTheEncodersOutputInPieces) {
     std::mt19937 rng(3);
     std::string text;
     const char* words[] = {"installer ", "archive ", "payload ", "stream ", "window ", "\r\n"};
-    while (text.size() < (6u << 20)) {
+    while (text.size() < (10u << 20)) {
         text += words[rng() % 6];
         if (rng() % 50 == 0) text += std::string(1 + rng() % 200, static_cast<char>(rng()));
     }
     crw::String packed(text.data(), static_cast<int32_t>(text.size()));
     ASSERT_TRUE(crw::compress_string(packed));
     const Bytes s(packed.bytes(), packed.bytes() + packed.length());
+    // The copies reach back far less than the output's length, so a decoder
+    // bounded by the farthest one slides its history many times.
+    const crw::StreamValidation validation = crw::validate_packed_stream(s.data(), static_cast<int64_t>(s.size()));
+    ASSERT_TRUE(validation.sound);
+    ASSERT_LT(validation.farthest_distance + crw::StreamDecoder::kMaxWant, static_cast<int64_t>(text.size()));
     for (int64_t want : {int64_t{333}, crw::StreamDecoder::kMaxWant}) {
         const std::optional<std::string> pieces = decode_in_pieces(s, want);
         ASSERT_TRUE(pieces.has_value());
         EXPECT_TRUE(*pieces == text);
+        const std::optional<std::string> bounded = decode_in_pieces(s, want, validation.farthest_distance);
+        ASSERT_TRUE(bounded.has_value());
+        EXPECT_TRUE(*bounded == text);
     }
 }
 
