@@ -1,7 +1,6 @@
 #include "archive/archive_opening.h"
 
 #include <cstring>
-#include <new>
 
 #include "core/byte_cursor.h"
 
@@ -67,10 +66,6 @@ SectionView FileSectionMapper::map(const SectionLocation& where) {
 }
 
 OpenResult open_archive(ByteSource& file, SectionMapper& mapper, OpenedArchive& opened) {
-    // Started afresh in place: a fresh object assigned over it would carry
-    // every field's move (the settings' dozens of texts) into the program.
-    opened.~OpenedArchive();
-    new (&opened) OpenedArchive();
     const OpenResult found = find_archive_section(file, opened.location);
     if (found.status != OpenStatus::Ok) return found;
     opened.section_found = true;

@@ -61,8 +61,11 @@ struct OpenedArchive {
 };
 
 // Finds the section, reads the header and the settings block with every
-// check. On a failure `opened` holds what was read up to it (the texts too,
-// when they were read, so the corrupt message can use them).
+// check, into an `opened` that is still as default-constructed (the stub's
+// lives in its zero-filled state; resetting one in place would carry the
+// clearing of every field into the program). On a failure `opened` holds
+// what was read up to it (the texts too, when they were read, so the corrupt
+// message can use them).
 OpenResult open_archive(ByteSource& file, SectionMapper& mapper, OpenedArchive& opened);
 
 // The uninstaller image of an opened archive; with UseChecksums the stub
