@@ -35,10 +35,6 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 ENV
 . "$dir/env"
 /usr/lib/wine/wine64 wineboot -i >"$dir/wineboot.log" 2>&1
-# No window manager runs on this display: telling Wine so spares every hidden
-# or destroyed window a two-second wait for a manager's answer.
-/usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
-  >>"$dir/wineboot.log" 2>&1
 # Keep the server running between test programs: each start is then fast.
 wineserver -p || true  # fails when a server already runs, which is as good
 echo "harness ready: DISPLAY=$display WINEPREFIX=$prefix"
