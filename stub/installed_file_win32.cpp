@@ -39,6 +39,28 @@ bool record_file_time(const archive::DateTimeRecord& date, FILETIME& result) {
     return LocalFileTimeToFileTime(&local_time, &result) != 0;
 }
 
+// Hands all of `data`, from its start, to `take` in parts of at most `most`
+// bytes; `take` answers how many bytes of a part it took, 0 for a failure.
+// False when `take` fails or the data ends short of its length.
+template <typename Take>
+bool each_part(FileBytes& data, DWORD most, Take take) {
+    data.rewind();
+    int64_t done = 0;
+    while (done < data.length()) {
+        const uint8_t* piece = nullptr;
+        int64_t left = data.next(piece);
+        if (left <= 0) return false;
+        while (left > 0) {
+            const DWORD took = take(piece, left < most ? static_cast<DWORD>(left) : most);
+            if (took == 0) return false;
+            piece += took;
+            left -= took;
+            done += took;
+        }
+    }
+    return true;
+}
+
 // Creates (or truncates) `path` and writes all bytes; true when all went out.
 // With `dated`, the recorded date (asked for once the bytes are out: a record
 // read as it is decoded has it after its data) is given to the file through
@@ -49,22 +71,10 @@ bool write_all(const String& path, FileBytes& data, bool dated) {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
-    data.rewind();
-    bool ok = true;
-    int64_t done = 0;
-    while (ok && done < data.length()) {
-        const uint8_t* piece = nullptr;
-        int64_t left = data.next(piece);
-        ok = left > 0;
-        while (ok && left > 0) {
-            const int64_t part = left < kWritePiece ? left : kWritePiece;
-            DWORD written = 0;
-            ok = WriteFile(file, piece, static_cast<DWORD>(part), &written, nullptr) && written > 0;
-            piece += written;
-            left -= written;
-            done += written;
-        }
-    }
+    const bool ok = each_part(data, kWritePiece, [file](const uint8_t* part, DWORD size) -> DWORD {
+        DWORD written = 0;
+        return WriteFile(file, part, size, &written, nullptr) ? written : 0;
+    });
     FILETIME time;
     if (ok && dated && record_file_time(data.date(), time)) SetFileTime(file, nullptr, nullptr, &time);
     return CloseHandle(file) && ok;
@@ -79,22 +89,12 @@ bool reads_back_equal(const String& path, FileBytes& data) {
     LARGE_INTEGER size{};
     bool same = GetFileSizeEx(file, &size) && size.QuadPart == data.length();
     char block[kVerifyBlock];
-    data.rewind();
-    int64_t offset = 0;
-    while (same && offset < data.length()) {
-        const uint8_t* piece = nullptr;
-        int64_t left = data.next(piece);
-        same = left > 0;
-        while (same && left > 0) {
-            const DWORD want = left < kVerifyBlock ? static_cast<DWORD>(left) : kVerifyBlock;
-            DWORD got = 0;
-            same = ReadFile(file, block, want, &got, nullptr) && got == want &&
-                   memcmp(block, piece, want) == 0;
-            piece += want;
-            left -= want;
-            offset += want;
-        }
-    }
+    same = same && each_part(data, kVerifyBlock, [file, &block](const uint8_t* part, DWORD size) -> DWORD {
+        DWORD got = 0;
+        return ReadFile(file, block, size, &got, nullptr) && got == size && memcmp(block, part, size) == 0
+                   ? size
+                   : 0;
+    });
     CloseHandle(file);
     return same;
 }

@@ -85,6 +85,20 @@ const Payload& sample_payload() {
     return payload;
 }
 
+// Every field of a record read in pieces equals the whole reader's (the data
+// pointer aside: a piecewise reader hands the data out separately).
+void expect_same_fields(const FileRecordView& got, const FileRecordView& expected) {
+    EXPECT_EQ(got.name, expected.name);
+    EXPECT_EQ(got.type, expected.type);
+    EXPECT_EQ(got.flags, expected.flags);
+    EXPECT_EQ(got.length, expected.length);
+    EXPECT_EQ(got.checksum, expected.checksum);
+    EXPECT_EQ(got.date, expected.date);
+    EXPECT_EQ(got.text, expected.text);
+    EXPECT_EQ(got.icon, expected.icon);
+    EXPECT_EQ(got.data_offset, expected.data_offset);
+}
+
 TEST(StreamRecordReader, ReadsFromAPackedPayloadWhatTheWholeReaderReads) {
     const Payload& p = sample_payload();
     FileRecordReader whole(p.decoded.bytes(), p.decoded.length(), p.lengths, true);
@@ -94,16 +108,8 @@ TEST(StreamRecordReader, ReadsFromAPackedPayloadWhatTheWholeReaderReads) {
         FileRecordView a, b;
         ASSERT_EQ(whole.next(a), 0);
         ASSERT_EQ(pieces.next(b), 0);
-        EXPECT_EQ(b.name, a.name);
-        EXPECT_EQ(b.type, a.type);
-        EXPECT_EQ(b.flags, a.flags);
-        EXPECT_EQ(b.length, a.length);
-        EXPECT_EQ(b.checksum, a.checksum);
-        EXPECT_EQ(b.date, a.date);
-        EXPECT_EQ(b.text, a.text);
-        EXPECT_EQ(b.icon, a.icon);
+        expect_same_fields(b, a);
         EXPECT_EQ(b.data, nullptr);
-        EXPECT_EQ(b.data_offset, a.data_offset);
         EXPECT_EQ(a.data, p.decoded.bytes() + a.data_offset);
     }
     EXPECT_TRUE(pieces.done());
@@ -218,11 +224,7 @@ TEST(StreamRecordReader, ReadInHalvesGivesWhatTheWholeReaderGives) {
         for (const FileRecordView& r : read) {
             FileRecordView expected;
             ASSERT_EQ(whole.next(expected), 0);
-            EXPECT_EQ(r.name, expected.name);
-            EXPECT_EQ(r.data_offset, expected.data_offset);
-            EXPECT_EQ(r.date, expected.date);
-            EXPECT_EQ(r.text, expected.text);
-            EXPECT_EQ(r.icon, expected.icon);
+            expect_same_fields(r, expected);
         }
         EXPECT_TRUE(whole.done());
         EXPECT_EQ(stream.position(), p.decoded.length()) << packed;
