@@ -1,4 +1,7 @@
 #include "archive/archive_settings.h"
+
+#include <cstring>
+
 #include "archive/payload.h"
 #include "codec/stream_decoder.h"
 #include "core/byte_cursor.h"
@@ -19,10 +22,18 @@ DateTimeRecord read_date_time_record(ByteCursor& in) {
 
 namespace {
 
+// Where the background bitmap lies in the decoded block.
+struct BlockSpan {
+    int64_t offset = 0;
+    int32_t length = 0;
+};
+
 // Reads the fields after the flags; returns 0 or the first corrupt code.
 // Reads past the end give zeros, so a count that cannot fit in the bytes left
 // stops early with the code that its zero-filled remainder would produce.
-int read_fields(ByteCursor& in, SettingsReadResult& result) {
+// The bitmap is only located: it can be nearly as large as the block, and
+// the block's own buffer becomes the bitmap once every text is read.
+int read_fields(ByteCursor& in, SettingsReadResult& result, BlockSpan& bitmap) {
     ArchiveSettings& s = result.settings;
     s.stub_date = read_date_time_record(in);
 
@@ -62,7 +73,9 @@ int read_fields(ByteCursor& in, SettingsReadResult& result) {
         if (bitmap_length > in.remaining()) {
             in.seek(in.size());  // the bitmap runs past the block: all that follows is zero
         } else {
-            s.bitmap = in.read_bytes(bitmap_length);
+            bitmap.offset = in.position();
+            bitmap.length = bitmap_length;
+            in.seek(in.position() + bitmap_length);
         }
     }
     if (s.flags & kFlagMustExist) s.master_product = in.read_cstring();
@@ -101,6 +114,14 @@ void unpack_block(String& block) {
     if (decoder.finished()) block = static_cast<String&&>(unpacked);
 }
 
+// Moves the bitmap's bytes to the start of the block and hands the block
+// over as the bitmap, so that a large bitmap never exists twice.
+void take_bitmap(String& block, const BlockSpan& span, String& bitmap) {
+    std::memmove(block.data(), block.data() + span.offset, static_cast<size_t>(span.length));
+    block.set_length(span.length);
+    bitmap = static_cast<String&&>(block);
+}
+
 }  // namespace
 
 SettingsReadResult read_settings_block(const uint8_t* stored, int32_t length, uint32_t key) {
@@ -125,7 +146,9 @@ void read_settings_block(String&& stored, uint32_t key, SettingsReadResult& resu
         result.error = kSettingsChecksum;
         return;
     }
-    result.error = read_fields(in, result);
+    BlockSpan bitmap;
+    result.error = read_fields(in, result, bitmap);
+    if (bitmap.length > 0) take_bitmap(block, bitmap, result.settings.bitmap);
 }
 
 }  // namespace crw::archive

@@ -88,7 +88,8 @@ void apply_settings(StubState& state, archive::ArchiveSettings& s) {
     }
     if (!s.bitmap.empty()) {
         state.title_colour = s.title_colour;
-        state.background_bitmap = s.bitmap;
+        // Moved, not copied: a bitmap can be most of the settings block.
+        state.background_bitmap = static_cast<String&&>(s.bitmap);
     }
     repaint_background(state.background_window);
     state.master_product = s.master_product;
