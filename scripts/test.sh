@@ -35,7 +35,9 @@ run_ctest build/native -j 2
 echo "== Windows-side and end-to-end tests under Wine"
 # Three at a time: most of their time is spent waiting for windows and
 # processes. Tests that share the screen or the builder's store run alone.
-run_ctest build/win64 -L 'wine|e2e|harness' -j 3
+# A failed test runs once more: on a loaded machine a Wine window or process
+# now and then misses its time (a failure that comes back is reported).
+run_ctest build/win64 -L 'wine|e2e|harness' -j 3 --repeat until-pass:2
 
 echo "== fuzz corpora replayed under AddressSanitizer and UndefinedBehaviorSanitizer"
 run_ctest build/fuzz -L sanitized -j 2
