@@ -226,6 +226,20 @@ Bytes shared_prefixes(size_t size, uint32_t seed) {
     return b;
 }
 
+Bytes hot_phrases_with_rare_junk(size_t size, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::vector<Bytes> pool;
+    for (int i = 0; i < 6; ++i) pool.push_back(random_bytes(12, seed * 10 + static_cast<uint32_t>(i)));
+    Bytes b;
+    while (b.size() < size) {
+        const Bytes& phrase = pool[rng() % pool.size()];
+        b.insert(b.end(), phrase.begin(), phrase.end());
+        if (rng() % 50 == 0) append_junk(b, rng, 40);
+    }
+    b.resize(size);
+    return b;
+}
+
 std::vector<Sample> varied_samples() {
     std::vector<Sample> s;
     s.push_back({"5 bytes", {'a', 'b', 'c', 'd', 'e'}});
@@ -266,6 +280,7 @@ std::vector<Sample> varied_samples() {
     s.push_back({"periodic stretches 80000", periodic_stretches(80000, 22)});
     s.push_back({"slices of one block 150000", slices_of_one_block(150000, 23)});
     s.push_back({"shared prefixes 100000", shared_prefixes(100000, 24)});
+    s.push_back({"hot phrases with rare junk 200000", hot_phrases_with_rare_junk(200000, 25)});
     return s;
 }
 

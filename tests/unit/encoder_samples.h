@@ -58,6 +58,12 @@ Bytes slices_of_one_block(size_t size, uint32_t seed);
 // the busiest keys' positions are split again and again by what follows.
 Bytes shared_prefixes(size_t size, uint32_t seed);
 
+// A handful of phrases in turn, each a copy from far enough back to make its
+// record most recent again, with a little junk now and then: the recency
+// order fills with stale entries of the same few records while the junk's
+// records wait at the least recent end until they are evicted.
+Bytes hot_phrases_with_rare_junk(size_t size, uint32_t seed);
+
 // A varied set of inputs from 5 bytes to a few hundred kilobytes.
 std::vector<Sample> varied_samples();
 
