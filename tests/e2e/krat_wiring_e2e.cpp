@@ -164,10 +164,13 @@ bool greeting_was_shown() {
                         nullptr) == ERROR_SUCCESS;
 }
 
-// Starts KRAT with its main window found, past the first start's welcome.
-// The welcome is waited for only when it is due: a loaded machine may take
-// many seconds to show it.
-void start_krat(Session& session) {
+// Starts KRAT with its main window found, past the first start's welcome,
+// with no company `fresh_company` in the store yet (a test run again in the
+// same prefix creates it anew). The welcome is waited for only when it is
+// due: a loaded machine may take many seconds to show it.
+void start_krat(Session& session, const std::string& fresh_company) {
+    const std::string company_key = std::string("Software\\") + crw::kApplicationKey + "\\" + fresh_company;
+    RegDeleteTreeA(HKEY_CURRENT_USER, company_key.c_str());
     const bool welcome_due = !greeting_was_shown();
     ASSERT_TRUE(session.start());
     HWND welcome =
@@ -275,8 +278,9 @@ TEST(KratWiring, EditedStringSetCarriesANewLanguageIntoTheInstaller) {
     ASSERT_GE(error_entry, 0);
 
     Session session;
-    start_krat(session);
-    const Product product = make_product(session, "Wiring Lingo Co", "Lingo", set_name);
+    const std::string company = "Wiring Lingo Co";
+    start_krat(session, company);
+    const Product product = make_product(session, company, "Lingo", set_name);
     ASSERT_FALSE(HasFailure());
 
     // "Edit interface strings": the editor on the product's string set.
@@ -357,8 +361,9 @@ TEST(KratWiring, RefusedParameterOrderOpensTheEditorOnThatString) {
     write_string_set(set_name, "Deutsch", entry, bad);
 
     Session session;
-    start_krat(session);
-    const Product product = make_product(session, "Wiring Order Co", "Order", set_name);
+    const std::string company = "Wiring Order Co";
+    start_krat(session, company);
+    const Product product = make_product(session, company, "Order", set_name);
     ASSERT_FALSE(HasFailure());
 
     session.key(VK_F7);
@@ -405,8 +410,9 @@ TEST(KratWiring, TestArchiveInstallsThroughItsGreetingAndUninstallProductRemoves
     uninstall_key.erase(0, root.size());
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, uninstall_key.c_str());
     Session session;
-    start_krat(session);
-    const Product product = make_product(session, "Wiring Greet Co", "Greet", set_name);
+    const std::string company = "Wiring Greet Co";
+    start_krat(session, company);
+    const Product product = make_product(session, company, "Greet", set_name);
     ASSERT_FALSE(HasFailure());
     build(session);
     ASSERT_TRUE(exists(product.target + ".EXE"));
@@ -504,8 +510,9 @@ TEST(KratWiring, BuildKeepsItsProgressWindowUpdatingAndCancelStopsIt) {
     const std::string set_name = "krat-e2e-busy.str";
     write_string_set(set_name);
     Session session;
-    start_krat(session);
-    const Product product = make_product(session, "Wiring Busy Co", "Busy", set_name);
+    const std::string company = "Wiring Busy Co";
+    start_krat(session, company);
+    const Product product = make_product(session, company, "Busy", set_name);
     ASSERT_FALSE(HasFailure());
     write_noise(product.sources + "readme.txt", 6u << 20);
 
