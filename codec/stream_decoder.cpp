@@ -66,14 +66,42 @@ StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length) {
     uint32_t at = kHeaderSize;
     int64_t produced = 0;
     uint32_t farthest = 0;
+    // Tokens that begin more than kCopyOperandReach bytes before the end have
+    // every operand byte inside the stream (a literal's data is skipped, not
+    // read), so they are walked without checking it.
+    const uint32_t fast_end = end > kHeaderSize + stream_rules::kCopyOperandReach
+                                  ? end - static_cast<uint32_t>(stream_rules::kCopyOperandReach)
+                                  : kHeaderSize;
+    while (at < fast_end) {
+        const uint8_t control = stream[at];
+        if (control >= kKindCopy) {
+            const uint8_t* ip = stream + at + 1;
+            uint32_t count = 0, distance = 0;
+            stream_rules::read_copy_operands_unchecked(ip, control, count, distance);
+            at = static_cast<uint32_t>(ip - stream);
+            if (!copy_is_sound(distance, count, produced)) return result;
+            if (distance > farthest) farthest = distance;
+            produced += count;
+        } else if (control >= kKindShortLiteral) {
+            uint32_t count = control & kValueMask;
+            if (control >= kKindLongLiteral) {
+                count += stream[at + 1] * static_cast<uint32_t>(kLongLiteralUnit);
+                ++at;
+            }
+            at += 1 + count;  // at most 2^31 + 16384: no wrap-around
+            produced += count;
+        } else {
+            produced += control + kRunBias;
+            at += 2;
+        }
+    }
+    // The last tokens: every length checked against the end.
     while (at < end) {
         const uint8_t control = stream[at++];
         if (control >= kKindCopy) {
             const uint8_t* ip = stream + at;
             uint32_t count = 0, distance = 0;
-            if (end - at >= stream_rules::kCopyOperandReach)
-                stream_rules::read_copy_operands_unchecked(ip, control, count, distance);
-            else if (!stream_rules::read_copy_operands(ip, stream + length, control, count, distance))
+            if (!stream_rules::read_copy_operands(ip, stream + length, control, count, distance))
                 return result;
             at = static_cast<uint32_t>(ip - stream);
             if (!copy_is_sound(distance, count, produced)) return result;

@@ -21,20 +21,30 @@ inline bool copy_is_sound(int64_t distance, int64_t count, int64_t produced) {
 }
 
 // Reads a copy token's operands after its control byte where at least
-// kCopyOperandReach bytes follow it, without checking the stream's end (the
-// distance is read as four bytes and masked).
+// kCopyOperandReach bytes follow it, without checking the stream's end (a
+// wide distance is read as four bytes and masked). Each operand layout has
+// its own path: when the branches are predicted, the next token's offset
+// does not wait for this control byte, which a walk over millions of tokens
+// otherwise does token after token.
 constexpr int64_t kCopyOperandReach = 6;
 inline void read_copy_operands_unchecked(const uint8_t*& ip, uint8_t control, uint32_t& count,
                                          uint32_t& distance) {
-    uint32_t length_field = control & packed::kCopyLengthMask;
-    if (length_field == 0) {
-        length_field = load_u16(ip);
-        ip += 2;
+    constexpr uint32_t kWideMask = 0xFFFFFF;
+    const uint32_t length_field = control & packed::kCopyLengthMask;
+    const uint8_t* at = ip;
+    if (length_field != 0) {
+        count = length_field + packed::kCopyBias;
+    } else {
+        count = load_u16(at) + packed::kCopyBias;
+        at += 2;
     }
-    const uint32_t wide = (control & packed::kCopyWide) ? 1 : 0;
-    distance = (load_u32(ip) & ((0x10000u << (8 * wide)) - 1)) + packed::kDistanceBias;
-    ip += 2 + wide;
-    count = length_field + packed::kCopyBias;
+    if (control & packed::kCopyWide) {
+        distance = (load_u32(at) & kWideMask) + packed::kDistanceBias;
+        ip = at + 3;
+    } else {
+        distance = load_u16(at) + packed::kDistanceBias;
+        ip = at + 2;
+    }
 }
 
 // Reads a copy token's operands after its control byte: the count and the

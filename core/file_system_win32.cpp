@@ -1,10 +1,10 @@
 // Win32 side of the free file functions (ANSI functions).
 #include <windows.h>
-#include <shellapi.h>
 
 #include "core/file.h"
 #include "core/file_backend.h"
 #include "core/file_win32_support.h"
+#include "core/system_function_win32.h"
 
 namespace crw {
 
@@ -154,7 +154,10 @@ bool run_program(const String& command_line, uint32_t options, uint32_t* exit_co
 bool open_document(const String& path) {
     if (path.empty()) return false;
     String folder = program_folder();
-    HINSTANCE result = ShellExecuteA(nullptr, "open", path.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
+    using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
+    const auto shell_execute = system_function_as<ShellExecuteFunction>("shell32.dll", "ShellExecuteA");
+    if (!shell_execute) return false;
+    HINSTANCE result = shell_execute(nullptr, "open", path.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 

@@ -8,6 +8,7 @@
 #include "stub/dialog_ids.h"
 #include "stub/dialog_templates.h"
 #include "stub/progress.h"
+#include "stub/shell_functions.h"
 #include "stub/stub_messages.h"
 #include "stub/stub_state.h"
 #include "strings/string_numbers.h"
@@ -143,11 +144,11 @@ int CALLBACK browse_callback(HWND browser, UINT message, LPARAM, LPARAM data) {
 // The shell's folder browser rooted at the computer view; a chosen folder
 // replaces the edit text. The browser needs COM on this thread.
 void browse_for_directory(HWND dialog) {
-    const bool com_ready = SUCCEEDED(CoInitialize(nullptr));
+    const bool com_ready = SUCCEEDED(shell::co_initialize());
     const String current = control_text(dialog, CRX_ID_DIRECTORY);
     const String title = interface_string(text::kChooseInstallationDirectory);
     LPITEMIDLIST root = nullptr;
-    SHGetSpecialFolderLocation(dialog, CSIDL_DRIVES, &root);
+    shell::special_folder_location(dialog, CSIDL_DRIVES, &root);
     BROWSEINFOA info{};
     info.hwndOwner = dialog;
     info.pidlRoot = root;
@@ -155,14 +156,14 @@ void browse_for_directory(HWND dialog) {
     info.ulFlags = BIF_RETURNONLYFSDIRS;
     info.lpfn = browse_callback;
     info.lParam = reinterpret_cast<LPARAM>(current.c_str());
-    LPITEMIDLIST chosen = SHBrowseForFolderA(&info);
+    LPITEMIDLIST chosen = shell::browse_for_folder(&info);
     if (chosen) {
         char path[MAX_PATH + 1] = {0};
-        if (SHGetPathFromIDListA(chosen, path)) SetDlgItemTextA(dialog, CRX_ID_DIRECTORY, path);
-        CoTaskMemFree(chosen);
+        if (shell::path_from_id_list(chosen, path)) SetDlgItemTextA(dialog, CRX_ID_DIRECTORY, path);
+        shell::co_task_mem_free(chosen);
     }
-    if (root) CoTaskMemFree(root);
-    if (com_ready) CoUninitialize();
+    if (root) shell::co_task_mem_free(root);
+    if (com_ready) shell::co_uninitialize();
 }
 
 INT_PTR CALLBACK directory_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -5,6 +5,7 @@
 #include "core/paths.h"
 #include "stub/expunge.h"
 #include "stub/expunge_guard.h"
+#include "stub/shell_functions.h"
 #include "stub/special_folders.h"
 
 namespace crw::stub {
@@ -52,7 +53,7 @@ ExpungeProtection this_machine() {
     for (SpecialFolder kind : kSpecialFolders) keep(protection, special_folder(kind));
     for (int csidl : kProfileFolders) {
         char buffer[MAX_PATH + 1] = {0};
-        if (SUCCEEDED(SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, buffer))) keep(protection, buffer);
+        if (SUCCEEDED(shell::folder_path(csidl, buffer))) keep(protection, buffer);
     }
     char profile[MAX_PATH + 1];
     DWORD length = GetEnvironmentVariableA("USERPROFILE", profile, sizeof profile);

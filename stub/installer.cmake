@@ -14,5 +14,4 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/installation_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_loop_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dib_bitmap_win32.cpp)
-  target_link_libraries(crw_stub_program PUBLIC ole32)
 endif()

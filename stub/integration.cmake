@@ -22,5 +22,6 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/special_folders_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/system_integration_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uninstall_data_win32.cpp)
-  target_link_libraries(crw_stub_program PUBLIC ole32 uuid)
+  # The shell-link identifiers (data, no library loaded for them).
+  target_link_libraries(crw_stub_program PUBLIC uuid)
 endif()

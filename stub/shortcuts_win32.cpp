@@ -10,6 +10,7 @@
 #include "core/paths.h"
 #include "strings/string_numbers.h"
 #include "stub/registration_text.h"
+#include "stub/shell_functions.h"
 #include "stub/shortcut_text.h"
 #include "stub/special_folders.h"
 #include "stub/stub_messages.h"
@@ -42,8 +43,8 @@ bool save_link(IShellLinkA* link, const String& link_path) {
 bool make_link(String& link_path, const String& target, const String& arguments, const String& working_dir,
                const String& icon) {
     Released<IShellLinkA> link;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                reinterpret_cast<void**>(&link.pointer))))
+    if (FAILED(shell::co_create_instance(CLSID_ShellLink, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                         reinterpret_cast<void**>(&link.pointer))))
         return false;
     link.pointer->SetPath(target.c_str());
     link.pointer->SetIconLocation(icon.empty() ? target.c_str() : icon.c_str(), 0);
@@ -71,9 +72,9 @@ bool add_shortcut(const String& folder, const String& name, const String& target
 
 bool create_shortcut(String& link_path, const String& target, const String& arguments,
                      const String& working_dir, const String& icon) {
-    if (FAILED(CoInitialize(nullptr))) return false;
+    if (FAILED(shell::co_initialize())) return false;
     const bool saved = make_link(link_path, target, arguments, working_dir, icon);
-    CoUninitialize();
+    shell::co_uninitialize();
     return saved;
 }
 

@@ -12,6 +12,4 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/uninstall_self_removal_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uninstall_steps_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uninstallation_win32.cpp)
-  # SHGetFolderPathA for the profile folders that expunge keeps.
-  target_link_libraries(crw_stub_program PUBLIC shell32)
 endif()

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -114,6 +115,85 @@ TEST(StreamDecoder, AgreesOnTheDecoderFuzzCorpus) {
     }
     closedir(dir);
     EXPECT_GT(files, 0);
+}
+
+// Every token layout placed at every distance from the stream's end: the
+// validation pass reads tokens far from the end without checking it and
+// the last ones with every check, so each layout must be judged the same
+// on both sides of that line, cut anywhere, and with any byte changed.
+TEST(StreamDecoder, EveryTokenLayoutNearTheEndIsJudgedAsTheStreamCheckJudgesIt) {
+    struct Token {
+        const char* what;
+        Bytes bytes;
+        uint32_t produces;
+        uint32_t distance;  // 0 for a token that copies nothing
+    };
+    const Token tokens[] = {
+        {"run", {0x05, 'z'}, 8, 0},
+        {"short literal", {0x43, 'p', 'q', 'r'}, 3, 0},
+        {"copy", {0xC5, 0x10, 0x00}, 8, 20},
+        {"wide copy", {0xE2, 0x23, 0x01, 0x01}, 5, 65536 + 0x123 + 4},
+        {"escaped copy", {0xC0, 100, 0, 200, 0}, 103, 204},
+        {"escaped wide copy", {0xE0, 40, 0, 0x05, 0x00, 0x01}, 43, 65536 + 5 + 4},
+        {"long literal of one byte", {0x81, 0x00, 'x'}, 1, 0},
+        {"shortest copy", {0xC1, 0x00, 0x00}, 4, 4},
+        {"shortest run", {0x00, 'r'}, 3, 0},
+    };
+    // Enough output before them for the wide copies: long literals.
+    std::mt19937 rng(5);
+    Bytes body;
+    uint32_t before = 0;
+    for (int i = 0; i < 5; ++i) {
+        body.push_back(0x80 | 63);
+        body.push_back(255);
+        for (int j = 0; j < 16383; ++j) body.push_back(static_cast<uint8_t>(rng()));
+        before += 16383;
+    }
+    auto with_header = [](uint32_t declared, const Bytes& tokens_part) {
+        const Bytes head = header(declared);
+        Bytes s(head.size() + tokens_part.size());
+        std::copy(head.begin(), head.end(), s.begin());
+        std::copy(tokens_part.begin(), tokens_part.end(), s.begin() + static_cast<std::ptrdiff_t>(head.size()));
+        return s;
+    };
+
+    uint32_t produced = before, farthest = 0;
+    for (const Token& token : tokens) {
+        // Cut inside the token: never sound, whatever the header declares.
+        for (size_t cut = 1; cut < token.bytes.size(); ++cut) {
+            Bytes cut_body = body;
+            cut_body.insert(cut_body.end(), token.bytes.begin(), token.bytes.begin() + cut);
+            for (uint32_t declared : {produced, produced + token.produces}) {
+                const Bytes s = with_header(declared, cut_body);
+                EXPECT_FALSE(crw::validate_packed_stream(s.data(), static_cast<int64_t>(s.size())).sound)
+                    << token.what << " cut after " << cut;
+                expect_agreement(s, std::string(token.what) + " cut");
+            }
+        }
+        body.insert(body.end(), token.bytes.begin(), token.bytes.end());
+        produced += token.produces;
+        if (token.distance > farthest) farthest = token.distance;
+        // Whole: sound, with the farthest copy so far.
+        const Bytes s = with_header(produced, body);
+        const crw::StreamValidation validation = crw::validate_packed_stream(s.data(), static_cast<int64_t>(s.size()));
+        EXPECT_TRUE(validation.sound) << token.what;
+        EXPECT_EQ(validation.farthest_distance, farthest) << token.what;
+        expect_agreement(s, std::string(token.what) + " whole");
+    }
+
+    // Any byte of the last tokens changed, including the long literal
+    // before them: each control byte kind and the neighbours of the value.
+    const Bytes whole = with_header(produced, body);
+    const size_t tail = whole.size() - 64;
+    for (size_t at = tail - 2; at < whole.size(); ++at) {
+        for (uint8_t value : {uint8_t{0x00}, uint8_t{0x3F}, uint8_t{0x40}, uint8_t{0x7F}, uint8_t{0x80},
+                              uint8_t{0xBF}, uint8_t{0xC0}, uint8_t{0xE0}, uint8_t{0xFF},
+                              static_cast<uint8_t>(whole[at] ^ 1), static_cast<uint8_t>(whole[at] + 1)}) {
+            Bytes changed = whole;
+            changed[at] = value;
+            expect_agreement(changed, "byte " + std::to_string(at) + " = " + std::to_string(value));
+        }
+    }
 }
 
 // A stream of `size` output bytes: random literals first, then escaped copies
