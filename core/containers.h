@@ -4,8 +4,11 @@
 //   "Vector<%s>[%d]\nmax_index = %d", "Stack<%s>::pop", "Stack<%s>::discard_top",
 //   "HashTable<%s>::add_bucket(duplicate)".
 #pragma once
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <list>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
@@ -16,22 +19,33 @@
 
 namespace crw {
 
-// Readable name of a type for the containers' messages ("int", "crw::String").
+// The compiler's description of this function, which names T after "T = ".
+template <class T>
+constexpr std::string_view pretty_function_of() {
+    return __PRETTY_FUNCTION__;
+}
+
+// Readable name of a type for the containers' messages ("int", "String"), cut
+// out of that description while compiling, so that a program holds only the
+// name itself.
+template <class T>
+struct TypeName {
+    static constexpr std::string_view pretty = pretty_function_of<T>();
+    static constexpr size_t marker = pretty.find("T = ");
+    static constexpr size_t start = marker == std::string_view::npos ? pretty.size() : marker + 4;
+    // At most 127 characters, as the messages have always cut it.
+    static constexpr size_t length = std::min<size_t>(std::min(pretty.find_first_of("];", start), pretty.size()) - start, 127);
+    static constexpr auto text = [] {
+        std::array<char, (length ? length : 1) + 1> name{};
+        for (size_t i = 0; i < length; ++i) name[i] = pretty[start + i];
+        if (length == 0) name[0] = '?';
+        return name;
+    }();
+};
+
 template <class T>
 const char* type_name() {
-    static char name[128] = {0};
-    if (!name[0]) {
-        const char* pretty = __PRETTY_FUNCTION__;
-        const char* at = __builtin_strstr(pretty, "T = ");
-        int n = 0;
-        if (at) {
-            at += 4;
-            for (; at[n] && at[n] != ']' && at[n] != ';' && n < 127; ++n) name[n] = at[n];
-        }
-        name[n] = 0;
-        if (n == 0) name[0] = '?';
-    }
-    return name;
+    return TypeName<T>::text.data();
 }
 
 template <class T>

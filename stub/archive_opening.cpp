@@ -63,22 +63,26 @@ const uint8_t* mapped_section(uint32_t virtual_address, int64_t& size) {
     return base + virtual_address;
 }
 
+// The settings' values move into the state (the texts and the data lengths
+// are not copied); the gathering of the payload reads its own fields from the
+// settings later.
 void apply_settings(StubState& state, archive::ArchiveSettings& s) {
     state.stub_date = s.stub_date;
-    state.data_lengths = s.data_lengths;
+    state.data_lengths = static_cast<Array<int32_t>&&>(s.data_lengths);
     state.payload_length = s.payload_length;
     state.payload_checksum = s.payload_checksum;
-    state.company = s.company;
-    if (state.product_name.empty()) state.product_name = s.product;
     state.start_menu = resolve_start_menu(s.start_menu, s.company, s.product);
     state.install_dir = resolve_install_dir(s.install_dir, s.product, special_folder(SpecialFolder::Windows),
                                             special_folder(SpecialFolder::ProgramFiles));
-    state.product_version = s.version;
-    state.registry_path = s.registry_path;
-    state.licence = s.licence;
-    state.readme = s.readme;
-    state.uninstall_subdir = s.uninstall_subdir;
+    state.company = static_cast<String&&>(s.company);
     state.display_name = s.display_name.empty() ? s.product : s.display_name;
+    if (state.product_name.empty()) state.product_name = static_cast<String&&>(s.product);
+    state.product_version = static_cast<String&&>(s.version);
+    state.registry_path = static_cast<String&&>(s.registry_path);
+    state.licence = static_cast<String&&>(s.licence);
+    state.readme = static_cast<String&&>(s.readme);
+    state.uninstall_subdir = static_cast<String&&>(s.uninstall_subdir);
+    // Copied: the payload's gathering reads it from the settings.
     state.span_prefix = s.span_prefix;
     if (state.flags & archive::kFlagGradientFill) {
         state.title_colour = s.title_colour;
@@ -92,8 +96,8 @@ void apply_settings(StubState& state, archive::ArchiveSettings& s) {
         state.background_bitmap = static_cast<String&&>(s.bitmap);
     }
     repaint_background(state.background_window);
-    state.master_product = s.master_product;
-    for (int i = 0; i < archive::kBatchCount; ++i) state.batches[i] = s.batches[i];
+    state.master_product = static_cast<String&&>(s.master_product);
+    for (int i = 0; i < archive::kBatchCount; ++i) state.batches[i] = static_cast<String&&>(s.batches[i]);
     state.expiration_day = s.expiration_day;
     state.expiration_month = s.expiration_month;
     state.expiration_year = s.expiration_year;
@@ -131,7 +135,7 @@ void open_archive() {
     if (opened.read.strings_read) {
         // The table is there even when the end marker is wrong: the corrupt
         // message can then speak the archive's language.
-        state.languages = settings.languages;
+        state.languages = std::move(settings.languages);
         state.strings = std::move(settings.texts);
         state.string_count = settings.string_count;
     }

@@ -17,6 +17,7 @@
 #include "stub/stub_messages.h"
 #include "stub/stub_state.h"
 #include "stub/system_integration.h"
+#include "stub/uninstall_key.h"
 #include "strings/string_numbers.h"
 
 namespace crw::stub {
@@ -101,7 +102,7 @@ void check_master_product() {
                                  master.c_str()));
         stop_installation(Outcome::NotInstallable);
     }
-    if (state.install_dir.equals("<master>", false)) state.install_dir = key.text("InstallLocation");
+    if (state.install_dir.equals("<master>", false)) state.install_dir = key.text(kValueInstallLocation);
 }
 
 // Step 5: true when a previous installation exists.
@@ -109,9 +110,9 @@ bool read_previous_installation() {
     StubState& state = stub_state();
     if (!(state.flags & kFlagUninstallable)) return false;
     UninstallKey key(state.product_name);
-    state.previous_location = key.text("InstallLocation");
+    state.previous_location = key.text(kValueInstallLocation);
     state.previous_version = key.text("DisplayVersion");
-    state.previous_shared_files = key.text("SharedFiles");
+    state.previous_shared_files = key.text(kValueSharedFiles);
     return !state.previous_location.empty() && folder_exists(state.previous_location);
 }
 

@@ -10,6 +10,7 @@
 #include "stub/stub_state.h"
 #include "stub/uninstall_data.h"
 #include "stub/uninstall_data_format.h"
+#include "stub/uninstall_key.h"
 #include "stub/uninstall_list.h"
 
 namespace crw::stub {
@@ -40,30 +41,30 @@ bool write_uninstall_values(const StubState& state, const String& uninstaller) {
     write_text("InstallSource", state.own_path);
     write_or_delete("DisplayVersion", state.product_version);
     write_or_delete("Publisher", state.company);
-    write_text("InstallLocation", state.install_dir);
+    write_text(kValueInstallLocation, state.install_dir);
     write_text("InstallDate", current_short_date_time());
     int32_t major = 0, minor = 0;
     if (version_numbers(state.product_version, major, minor)) {
         write_number("VersionMajor", static_cast<uint32_t>(major));
         write_number("VersionMinor", static_cast<uint32_t>(minor));
     }
-    write_or_delete("ProductRegistry", state.registry_path);
-    write_or_delete("ProductStartMenu", state.start_menu);
-    write_or_delete("SharedPath", state.shared_dir);
-    write_or_delete("ProductFonts", state.product_fonts);
-    write_number("ProductFlags", state.flags);
-    write_or_delete("UninstallBatch1", state.batches[archive::kBatchPreUninstall]);
-    write_or_delete("UninstallBatch2", state.batches[archive::kBatchPostUninstall]);
-    write_or_delete("SharedFiles", state.shared_files_text);
-    write_or_delete("UninstallSubdir", state.uninstall_subdir);
-    write_text("DisplayTitle", state.title_text);
+    write_or_delete(kValueProductRegistry, state.registry_path);
+    write_or_delete(kValueProductStartMenu, state.start_menu);
+    write_or_delete(kValueSharedPath, state.shared_dir);
+    write_or_delete(kValueProductFonts, state.product_fonts);
+    write_number(kValueProductFlags, state.flags);
+    write_or_delete(kValueUninstallBatch1, state.batches[archive::kBatchPreUninstall]);
+    write_or_delete(kValueUninstallBatch2, state.batches[archive::kBatchPostUninstall]);
+    write_or_delete(kValueSharedFiles, state.shared_files_text);
+    write_or_delete(kValueUninstallSubdir, state.uninstall_subdir);
+    write_text(kValueDisplayTitle, state.title_text);
     if (state.flags & (archive::kFlagGradientFill | archive::kFlagUninstallUseBitmap))
-        write_number("TitleColor", state.title_colour);
+        write_number(kValueTitleColor, state.title_colour);
     else
-        delete_value("TitleColor");
-    write_number("TopColor", state.top_colour);
-    write_number("BottomColor", state.bottom_colour);
-    write_number("MonoColor", state.one_colour ? 1 : 0);
+        delete_value(kValueTitleColor);
+    write_number(kValueTopColor, state.top_colour);
+    write_number(kValueBottomColor, state.bottom_colour);
+    write_number(kValueMonoColor, state.one_colour ? 1 : 0);
     // What current program lists show beside the values above.
     write_number("EstimatedSize", estimated_size_kb(installed_bytes(state)));
     write_text("DisplayIcon", uninstaller);

@@ -1,5 +1,6 @@
-// The product's uninstall key as the uninstaller reads it (the key's path is
-// kUninstallKeyPrefix + product name), and the product keys it deletes.
+// The product's uninstall key as the installer writes it and the uninstaller
+// reads it (the key's path is kUninstallKeyPrefix + product name), and the
+// product keys the uninstaller deletes.
 #pragma once
 
 namespace crw::stub {
