@@ -8,8 +8,9 @@
 
 namespace crw {
 
-// The function `name` of the system library `library`, loaded if it is not
-// yet; null when either is missing. The library stays loaded.
+// The function `name` of the system library `library` (a file name, loaded
+// from the system directory only), loaded if it is not yet; null when either
+// is missing. The library stays loaded.
 FARPROC system_function(const char* library, const char* name);
 
 // The same, as a pointer of the function's type.

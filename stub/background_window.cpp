@@ -1,6 +1,7 @@
 #include "stub/background_window.h"
 
 #include "core/fatal.h"
+#include "core/system_function_win32.h"
 #include "stub/dib_bitmap_draw.h"
 #include "stub/gradient_bands.h"
 #include "stub/stub_state.h"
@@ -33,9 +34,7 @@ GradientFillFunction platform_gradient_fill() {
     static GradientFillFunction function = nullptr;
     if (!looked_up) {
         looked_up = true;
-        if (HMODULE library = LoadLibraryA("msimg32.dll"))
-            function = reinterpret_cast<GradientFillFunction>(
-                reinterpret_cast<void*>(GetProcAddress(library, "GradientFill")));
+        function = system_function_as<GradientFillFunction>("msimg32.dll", "GradientFill");
     }
     return function;
 }
