@@ -9,6 +9,7 @@
 #include "core/checksum.h"
 #include "core/file_system.h"
 #include "core/paths.h"
+#include "core/quotient.h"
 #include "stub/file_loop_rules.h"
 #include "stub/installation.h"
 #include "stub/installed_file.h"
@@ -377,7 +378,7 @@ void install_payload() {
     StreamRecordReader reader(stream, state.data_lengths, (state.flags & kFlagUseChecksums) != 0);
     const int32_t count = state.data_lengths.size();
     for (int32_t i = 0; i < count; ++i) {
-        set_progress(static_cast<int>(45 + int64_t{40} * i / count));
+        set_progress(static_cast<int>(45 + quotient(int64_t{40} * i, count)));
         install_next_record(loop, reader, stream, reread);
     }
     if (loop.fonts_changed) {

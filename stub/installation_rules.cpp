@@ -2,6 +2,7 @@
 
 #include "core/number_format.h"
 #include "core/paths.h"
+#include "core/quotient.h"
 #include "stub/version_compare.h"
 #include "strings/string_numbers.h"
 
@@ -55,7 +56,7 @@ int64_t space_needed(const Array<int32_t>& lengths, int64_t cluster_size) {
     int64_t total = 0;
     for (int32_t length : lengths) {
         int64_t size = length < 0 ? 0 : length;
-        if (cluster_size > 1) size = (size + cluster_size - 1) / cluster_size * cluster_size;
+        if (cluster_size > 1) size = quotient(size + cluster_size - 1, cluster_size) * cluster_size;
         total += size;
     }
     return total;

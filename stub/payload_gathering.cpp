@@ -5,6 +5,7 @@
 #include "archive/payload.h"
 #include "archive/payload_stream.h"
 #include "codec/stream_decoder.h"
+#include "core/quotient.h"
 #include "stub/progress.h"
 #include "stub/safe_format.h"
 #include "stub/stub_messages.h"
@@ -55,7 +56,8 @@ public:
         }
     }
     void before_part(int, int64_t buffered, int64_t total) override {
-        set_progress(static_cast<int>(kPartsProgressStart + kPartsProgressSpan * buffered / total));
+        set_progress(
+            static_cast<int>(kPartsProgressStart + quotient(kPartsProgressSpan * buffered, total)));
     }
     void checked() override { hold_status(kStageHoldMs); }
     void decoding() override {
