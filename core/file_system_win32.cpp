@@ -108,11 +108,6 @@ bool clear_attributes(const String& path, uint32_t bits) {
     return SetFileAttributesA(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL) != 0;
 }
 
-bool copy_file(const String& source, const String& target, bool fail_if_exists) {
-    if (source.empty() || target.empty()) return false;
-    return CopyFileA(source.c_str(), target.c_str(), fail_if_exists ? TRUE : FALSE) != 0;
-}
-
 bool run_program(const String& command_line, uint32_t options, uint32_t* exit_code) {
     if (command_line.empty()) return false;
     STARTUPINFOA startup;
