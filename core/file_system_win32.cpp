@@ -9,15 +9,20 @@
 namespace crw {
 
 namespace {
-// Calls a Windows function that fills a buffer and returns the length it
-// needs when the buffer is too small; grows the buffer until it fits.
-template <class Fill>
-String grow_and_fill(Fill fill) {
+// Fills `size` bytes of `buffer` through a Windows function, given `path`
+// when it needs one; returns the length, or the length needed when the buffer
+// is too small.
+using FillFunction = DWORD (*)(char* buffer, DWORD size, const String* path);
+
+// Calls `fill` with a buffer that grows until the text fits. A function
+// rather than a template of the fill, so that every caller shares one copy
+// of the loop.
+String grow_and_fill(FillFunction fill, const String* path = nullptr) {
     String text;
     DWORD size = MAX_PATH;
     for (int attempt = 0; attempt < 8; ++attempt) {
         text.set_length(static_cast<int32_t>(size));
-        DWORD length = fill(text.data(), size);
+        DWORD length = fill(text.data(), size, path);
         if (length == 0) return String();
         if (length < size) {
             text.set_length(static_cast<int32_t>(length));
@@ -30,7 +35,7 @@ String grow_and_fill(Fill fill) {
 }  // namespace
 
 String program_path() {
-    return grow_and_fill([](char* buffer, DWORD size) {
+    return grow_and_fill([](char* buffer, DWORD size, const String*) {
         DWORD length = GetModuleFileNameA(nullptr, buffer, size);
         // A cut name is reported with the full buffer length.
         return length >= size ? size : length;
@@ -40,32 +45,35 @@ String program_path() {
 String program_folder() { return folder_of(program_path()); }
 
 String current_folder() {
-    return grow_and_fill([](char* buffer, DWORD size) { return GetCurrentDirectoryA(size, buffer); });
+    return grow_and_fill(
+        [](char* buffer, DWORD size, const String*) { return GetCurrentDirectoryA(size, buffer); });
 }
 
 String windows_folder() {
-    return grow_and_fill([](char* buffer, DWORD size) {
+    return grow_and_fill([](char* buffer, DWORD size, const String*) {
         UINT length = GetWindowsDirectoryA(buffer, size);
         return static_cast<DWORD>(length);
     });
 }
 
 String system_folder() {
-    return grow_and_fill([](char* buffer, DWORD size) {
+    return grow_and_fill([](char* buffer, DWORD size, const String*) {
         UINT length = GetSystemDirectoryA(buffer, size);
         return static_cast<DWORD>(length);
     });
 }
 
 String temp_folder() {
-    return grow_and_fill([](char* buffer, DWORD size) { return GetTempPathA(size, buffer); });
+    return grow_and_fill([](char* buffer, DWORD size, const String*) { return GetTempPathA(size, buffer); });
 }
 
 String short_path(const String& path) {
     if (path.empty()) return String();
-    String result = grow_and_fill([&path](char* buffer, DWORD size) {
-        return GetShortPathNameA(path.c_str(), buffer, size);
-    });
+    String result = grow_and_fill(
+        [](char* buffer, DWORD size, const String* long_path) {
+            return GetShortPathNameA(long_path->c_str(), buffer, size);
+        },
+        &path);
     return result.empty() ? path : result;
 }
 
