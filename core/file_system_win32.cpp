@@ -158,7 +158,7 @@ bool open_document(const String& path) {
     if (path.empty()) return false;
     String folder = program_folder();
     using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT);
-    const auto shell_execute = system_function_as<ShellExecuteFunction>("shell32.dll", "ShellExecuteA");
+    const auto shell_execute = system_function_as<ShellExecuteFunction>(kShellLibrary, "ShellExecuteA");
     if (!shell_execute) return false;
     HINSTANCE result = shell_execute(nullptr, "open", path.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;

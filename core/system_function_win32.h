@@ -13,6 +13,9 @@ namespace crw {
 // is missing. The library stays loaded.
 FARPROC system_function(const char* library, const char* name);
 
+// The shell's library, named by more than one part of a program.
+inline constexpr char kShellLibrary[] = "shell32.dll";
+
 // The same, as a pointer of the function's type.
 template <class Function>
 Function system_function_as(const char* library, const char* name) {

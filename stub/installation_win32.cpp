@@ -12,6 +12,7 @@
 #include "stub/installation_rules.h"
 #include "stub/installation_steps.h"
 #include "stub/progress.h"
+#include "stub/registration_text.h"
 #include "stub/safe_format.h"
 #include "stub/special_folders.h"
 #include "stub/stub_messages.h"
@@ -25,7 +26,6 @@ namespace {
 
 using namespace archive;
 
-constexpr char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 constexpr uint32_t kStageHoldMs = 700;
 
 // A product's uninstall key under HKEY_LOCAL_MACHINE, opened for reading
@@ -33,7 +33,7 @@ constexpr uint32_t kStageHoldMs = 700;
 class UninstallKey {
 public:
     explicit UninstallKey(const String& product) {
-        const String path = String(kUninstallKey) + product;
+        const String path = String(kUninstallSubkeyPrefix) + product;
         if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key_) != ERROR_SUCCESS)
             key_ = nullptr;
     }

@@ -6,7 +6,6 @@ namespace crw::stub::shell {
 namespace {
 
 constexpr char kOle[] = "ole32.dll";
-constexpr char kShell[] = "shell32.dll";
 
 }  // namespace
 
@@ -35,26 +34,26 @@ void co_task_mem_free(void* block) {
 
 HRESULT special_folder_location(HWND owner, int folder, LPITEMIDLIST* list) {
     using Function = HRESULT(WINAPI*)(HWND, int, LPITEMIDLIST*);
-    const auto function = system_function_as<Function>(kShell, "SHGetSpecialFolderLocation");
+    const auto function = system_function_as<Function>(kShellLibrary, "SHGetSpecialFolderLocation");
     *list = nullptr;
     return function ? function(owner, folder, list) : E_FAIL;
 }
 
 LPITEMIDLIST browse_for_folder(BROWSEINFOA* info) {
     using Function = LPITEMIDLIST(WINAPI*)(LPBROWSEINFOA);
-    const auto function = system_function_as<Function>(kShell, "SHBrowseForFolderA");
+    const auto function = system_function_as<Function>(kShellLibrary, "SHBrowseForFolderA");
     return function ? function(info) : nullptr;
 }
 
 BOOL path_from_id_list(LPCITEMIDLIST list, char* path) {
     using Function = BOOL(WINAPI*)(LPCITEMIDLIST, LPSTR);
-    const auto function = system_function_as<Function>(kShell, "SHGetPathFromIDListA");
+    const auto function = system_function_as<Function>(kShellLibrary, "SHGetPathFromIDListA");
     return function ? function(list, path) : FALSE;
 }
 
 HRESULT folder_path(int folder, char* path) {
     using Function = HRESULT(WINAPI*)(HWND, int, HANDLE, DWORD, LPSTR);
-    const auto function = system_function_as<Function>(kShell, "SHGetFolderPathA");
+    const auto function = system_function_as<Function>(kShellLibrary, "SHGetFolderPathA");
     return function ? function(nullptr, folder, nullptr, SHGFP_TYPE_CURRENT, path) : E_FAIL;
 }
 
