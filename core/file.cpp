@@ -458,10 +458,4 @@ bool File::flush() {
     return true;
 }
 
-bool File::last_write_time(DateTime& time) {
-    if (!is_open()) return fail(kErrorNotOpen);
-    if (!backend::last_write_time(handle_, time)) return fail("Unable to read the file time");
-    return true;
-}
-
 }  // namespace crw

@@ -79,10 +79,4 @@ bool flush(intptr_t handle, String& error) {
 
 bool close(intptr_t handle) { return CloseHandle(as_handle(handle)) != 0; }
 
-bool last_write_time(intptr_t handle, DateTime& time) {
-    FILETIME written;
-    if (!GetFileTime(as_handle(handle), nullptr, nullptr, &written)) return false;
-    return win32::local_date_time(written, time);
-}
-
 }  // namespace crw::file_backend
