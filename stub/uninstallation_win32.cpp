@@ -32,6 +32,9 @@
 namespace crw::stub {
 namespace {
 
+// The last line of the messages that stop an uninstallation before it begins.
+constexpr char kCannotUninstall[] = "The uninstallation cannot be performed.";
+
 InstalledProduct read_installed_product() {
     InstalledProduct product;
     product.location = read_text(kValueInstallLocation);
@@ -150,18 +153,16 @@ bool uninstall(String& location) {
     }
     close_key();
     if (!open_key(key)) {
-        error_box(String::format("Unable to access the uninstall information for:\r\n%s\r\n\r\nThe uninstallation "
-                                 "cannot be performed.",
-                                 state.product_name.c_str()));
+        error_box(String::format("Unable to access the uninstall information for:\r\n%s\r\n\r\n%s",
+                                 state.product_name.c_str(), kCannotUninstall));
         return false;
     }
     InstalledProduct product = read_installed_product();
     location = product.location;
     if (product.location.is_blank()) {
         close_key();
-        error_box(String::format("The uninstall information for %s is corrupt.\r\n\r\nThe uninstallation cannot be "
-                                 "performed.",
-                                 state.product_name.c_str()));
+        error_box(String::format("The uninstall information for %s is corrupt.\r\n\r\n%s",
+                                 state.product_name.c_str(), kCannotUninstall));
         return false;
     }
     if (product.flags & archive::kFlagAutoUninstall) state.automatic = true;
