@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "archive/icon_replace.h"
+#include "core/system_function_win32.h"
 
 namespace crw::archive {
 namespace {
@@ -10,11 +11,6 @@ namespace {
 using BeginUpdateFunction = HANDLE(WINAPI*)(LPCSTR, BOOL);
 using UpdateFunction = BOOL(WINAPI*)(HANDLE, LPCSTR, LPCSTR, WORD, LPVOID, DWORD);
 using EndUpdateFunction = BOOL(WINAPI*)(HANDLE, BOOL);
-
-template <class Function>
-Function look_up(HMODULE library, const char* name) {
-    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
-}
 
 // Process-wide, set once at start-up; the library stays loaded until exit.
 struct ResourceUpdateService {
@@ -28,11 +24,10 @@ ResourceUpdateService g_service;
 }  // namespace
 
 void probe_resource_update(const String& own_path) {
-    HMODULE kernel = LoadLibraryA("kernel32.dll");
-    if (!kernel) return;
-    g_service.begin = look_up<BeginUpdateFunction>(kernel, "BeginUpdateResourceA");
-    g_service.update = look_up<UpdateFunction>(kernel, "UpdateResourceA");
-    g_service.end = look_up<EndUpdateFunction>(kernel, "EndUpdateResourceA");
+    constexpr char kKernel[] = "kernel32.dll";
+    g_service.begin = system_function_as<BeginUpdateFunction>(kKernel, "BeginUpdateResourceA");
+    g_service.update = system_function_as<UpdateFunction>(kKernel, "UpdateResourceA");
+    g_service.end = system_function_as<EndUpdateFunction>(kKernel, "EndUpdateResourceA");
     if (!g_service.begin || !g_service.update || !g_service.end) return;
     HANDLE probe = g_service.begin(own_path.c_str(), FALSE);
     if (!probe) return;

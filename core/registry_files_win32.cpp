@@ -7,6 +7,7 @@
 #include "core/file_system.h"
 #include "core/registry.h"
 #include "core/registry_win32_support.h"
+#include "core/system_function_win32.h"
 
 namespace crw {
 
@@ -78,14 +79,13 @@ LONG copy_tree(HKEY source, HKEY target) {
 // Enables or disables a privilege of the process. The token functions are
 // bound at run time; without them the step is skipped.
 void set_privilege(const char* privilege, bool enable) {
-    HMODULE advapi = LoadLibraryA("advapi32.dll");
-    if (!advapi) return;
+    constexpr char kAdvapi[] = "advapi32.dll";
     using OpenToken = BOOL(WINAPI*)(HANDLE, DWORD, PHANDLE);
     using Lookup = BOOL(WINAPI*)(LPCSTR, LPCSTR, PLUID);
     using Adjust = BOOL(WINAPI*)(HANDLE, BOOL, PTOKEN_PRIVILEGES, DWORD, PTOKEN_PRIVILEGES, PDWORD);
-    auto open_token = reinterpret_cast<OpenToken>(reinterpret_cast<void*>(GetProcAddress(advapi, "OpenProcessToken")));
-    auto lookup = reinterpret_cast<Lookup>(reinterpret_cast<void*>(GetProcAddress(advapi, "LookupPrivilegeValueA")));
-    auto adjust = reinterpret_cast<Adjust>(reinterpret_cast<void*>(GetProcAddress(advapi, "AdjustTokenPrivileges")));
+    const auto open_token = system_function_as<OpenToken>(kAdvapi, "OpenProcessToken");
+    const auto lookup = system_function_as<Lookup>(kAdvapi, "LookupPrivilegeValueA");
+    const auto adjust = system_function_as<Adjust>(kAdvapi, "AdjustTokenPrivileges");
     HANDLE token = nullptr;
     if (open_token && lookup && adjust &&
         open_token(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token)) {
@@ -96,7 +96,6 @@ void set_privilege(const char* privilege, bool enable) {
             adjust(token, FALSE, &privileges, 0, nullptr, nullptr);
         CloseHandle(token);
     }
-    FreeLibrary(advapi);
 }
 
 bool report(bool ok, uint32_t options, const char* action, const String& file) {
