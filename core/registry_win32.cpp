@@ -214,6 +214,13 @@ bool value_exists(const char* name) {
     return RegQueryValueExA(state().current.handle, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
 }
 
+bool read_typed_value(const char* name, uint32_t& type, String& data) {
+    DWORD stored_type = 0;
+    const bool found = query_value(name, stored_type, data);
+    type = static_cast<uint32_t>(stored_type);
+    return found;
+}
+
 String read_text(const char* name, const String& default_value, uint32_t options) {
     String text;
     if (read_value(name, options, [&](uint32_t type, const String& data) { return decode_text(type, data, text); }))
