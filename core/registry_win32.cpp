@@ -23,6 +23,14 @@ struct OpenKey {
     String path;  // with a trailing backslash
 };
 
+}  // namespace
+
+// A handle and a String: its bytes may move (core/relocatable_store.h).
+template <>
+struct IsRelocatable<OpenKey> : std::true_type {};
+
+namespace {
+
 struct RegistryState {
     OpenKey current;
     Stack<OpenKey> previous;
