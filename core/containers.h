@@ -15,9 +15,14 @@
 #include <vector>
 
 #include "core/fatal.h"
+#include "core/relocatable_store.h"
 #include "core/string.h"
 
 namespace crw {
+
+// A String holds only a pointer to its own heap block: its bytes may move.
+template <>
+struct IsRelocatable<String> : std::true_type {};
 
 // The compiler's description of this function, which names T after "T = ".
 template <class T>
@@ -48,26 +53,49 @@ const char* type_name() {
     return TypeName<T>::text.data();
 }
 
+// The storage of a type that cannot move as plain bytes: the library's
+// vector, with the index-based interface of RelocatableStore.
+template <class T>
+class VectorStore {
+public:
+    int32_t size() const { return static_cast<int32_t>(items_.size()); }
+    T* data() { return items_.data(); }
+    const T* data() const { return items_.data(); }
+    void reserve(int32_t count) { items_.reserve(static_cast<size_t>(count)); }
+    void insert(int32_t index, T item) { items_.insert(items_.begin() + index, std::move(item)); }
+    void push_back(T item) { items_.push_back(std::move(item)); }
+    void erase(int32_t index, int32_t count) { items_.erase(items_.begin() + index, items_.begin() + index + count); }
+    void pop_back() { items_.pop_back(); }
+    void resize(int32_t count) { items_.resize(static_cast<size_t>(count)); }
+    void clear() { items_.clear(); }
+
+private:
+    std::vector<T> items_;
+};
+
+template <class T>
+using ArrayStore = std::conditional_t<IsRelocatable<T>::value, RelocatableStore<T>, VectorStore<T>>;
+
 template <class T>
 class Array {
 public:
-    int32_t size() const { return static_cast<int32_t>(items_.size()); }
-    bool empty() const { return items_.empty(); }
-    T& operator[](int32_t index) { return items_[check(index)]; }
-    const T& operator[](int32_t index) const { return items_[check(index)]; }
+    int32_t size() const { return items_.size(); }
+    bool empty() const { return items_.size() == 0; }
+    T& operator[](int32_t index) { return items_.data()[check(index)]; }
+    const T& operator[](int32_t index) const { return items_.data()[check(index)]; }
     void add(const T& item) { items_.push_back(item); }
     void add(T&& item) { items_.push_back(std::move(item)); }
     void insert(int32_t index, T item) {
         if (index != size()) check(index);
-        items_.insert(items_.begin() + index, std::move(item));
+        items_.insert(index, std::move(item));
     }
-    void remove(int32_t index) { items_.erase(items_.begin() + check(index)); }
+    void remove(int32_t index) { items_.erase(static_cast<int32_t>(check(index)), 1); }
     void remove_front(int32_t count) {
-        if (count > 0) items_.erase(items_.begin(), items_.begin() + check(count - 1) + 1);
+        if (count > 0) items_.erase(0, static_cast<int32_t>(check(count - 1)) + 1);
     }
-    void resize(int32_t size) { items_.resize(static_cast<size_t>(size)); }
+    void resize(int32_t size) { items_.resize(size); }
     void clear() { items_.clear(); }
-    void reserve(int32_t size) { items_.reserve(static_cast<size_t>(size)); }
+    void reserve(int32_t size) { items_.reserve(size); }
     T* begin() { return items_.data(); }
     T* end() { return items_.data() + items_.size(); }
     const T* begin() const { return items_.data(); }
@@ -79,7 +107,7 @@ private:
             fatal_error("Vector<%s>[%d]\nmax_index = %d", type_name<T>(), index, size() - 1);
         return static_cast<size_t>(index);
     }
-    std::vector<T> items_;
+    ArrayStore<T> items_;
 };
 
 // Same checks; meant for plain values that need no construction.
@@ -94,24 +122,24 @@ class Stack {
 public:
     void push(T item) { items_.push_back(std::move(item)); }
     T pop() {
-        if (items_.empty()) fatal_error("Stack<%s>::pop", type_name<T>());
-        T item = std::move(items_.back());
+        if (empty()) fatal_error("Stack<%s>::pop", type_name<T>());
+        T item = std::move(items_.data()[items_.size() - 1]);
         items_.pop_back();
         return item;
     }
     void discard_top() {
-        if (items_.empty()) fatal_error("Stack<%s>::discard_top", type_name<T>());
+        if (empty()) fatal_error("Stack<%s>::discard_top", type_name<T>());
         items_.pop_back();
     }
     T& top() {
-        if (items_.empty()) fatal_error("Stack<%s>::pop", type_name<T>());
-        return items_.back();
+        if (empty()) fatal_error("Stack<%s>::pop", type_name<T>());
+        return items_.data()[items_.size() - 1];
     }
-    bool empty() const { return items_.empty(); }
-    int32_t size() const { return static_cast<int32_t>(items_.size()); }
+    bool empty() const { return items_.size() == 0; }
+    int32_t size() const { return items_.size(); }
 
 private:
-    std::vector<T> items_;
+    ArrayStore<T> items_;
 };
 
 struct StringKeyHash {

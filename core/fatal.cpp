@@ -14,7 +14,9 @@ int hook_count = 0;
 bool handling = false;
 FatalMode mode = FatalMode::Show;
 void* owner = nullptr;
-constexpr char kDefaultCaption[] = "FATAL ERROR";
+// A literal rather than an array of its own, so that the stub, whose message
+// boxes show the same caption, holds the text once.
+constexpr const char* kDefaultCaption = "FATAL ERROR";
 // Empty until a caption is set: zero-filled memory rather than an initialised
 // copy in the stub's data section.
 char caption[256];

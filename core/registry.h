@@ -56,6 +56,10 @@ double read_double(const char* name, double default_value = 0, uint32_t options 
 RegPoint read_point(const char* name, const RegPoint& default_value = RegPoint(), uint32_t options = 0);
 // A missing rectangle reads as empty_rect().
 RegRect read_rect(const char* name, uint32_t options = 0);
+// The type (a kRegType* constant) and the stored bytes of a value of the
+// current key, for a caller that accepts only some types; false when the
+// value is missing or of a type that the layer does not read.
+bool read_typed_value(const char* name, uint32_t& type, String& data);
 // The value's bytes (a REG_MULTI_SZ without its final zero).
 String read_bytes(const char* name, const String& default_value = String(), uint32_t options = 0);
 

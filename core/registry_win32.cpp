@@ -23,6 +23,14 @@ struct OpenKey {
     String path;  // with a trailing backslash
 };
 
+}  // namespace
+
+// A handle and a String: its bytes may move (core/relocatable_store.h).
+template <>
+struct IsRelocatable<OpenKey> : std::true_type {};
+
+namespace {
+
 struct RegistryState {
     OpenKey current;
     Stack<OpenKey> previous;
@@ -212,6 +220,13 @@ bool key_exists(const String& name, bool user) {
 bool value_exists(const char* name) {
     if (!state().current.handle) return false;
     return RegQueryValueExA(state().current.handle, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
+bool read_typed_value(const char* name, uint32_t& type, String& data) {
+    DWORD stored_type = 0;
+    const bool found = query_value(name, stored_type, data);
+    type = static_cast<uint32_t>(stored_type);
+    return found;
 }
 
 String read_text(const char* name, const String& default_value, uint32_t options) {

@@ -45,7 +45,7 @@ void apply_command_line(StubState& state, const String& tail) {
 [[noreturn]] void run(HINSTANCE instance, const char* tail) {
     StubState& state = stub_state();
     install_out_of_memory_handler();
-    set_fatal_caption("FATAL ERROR");
+    // Fatal errors keep the default caption, "FATAL ERROR".
     state.command_interpreter = expand_comspec();
     state.instance = instance;
     const String command_tail = tail ? tail : "";

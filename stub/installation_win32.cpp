@@ -5,6 +5,7 @@
 #include "archive/archive_format.h"
 #include "core/date_time.h"
 #include "core/file_system.h"
+#include "core/registry.h"
 #include "stub/background_window.h"
 #include "stub/batch_runner.h"
 #include "stub/dialogs.h"
@@ -28,44 +29,33 @@ using namespace archive;
 
 constexpr uint32_t kStageHoldMs = 700;
 
-// A product's uninstall key under HKEY_LOCAL_MACHINE, opened for reading
-// only (never created here).
+// A product's uninstall key, opened for reading only (never created here)
+// as the current key of the registry layer while the object lives.
 class UninstallKey {
 public:
-    explicit UninstallKey(const String& product) {
-        const String path = String(kUninstallSubkeyPrefix) + product;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, path.c_str(), 0, KEY_READ, &key_) != ERROR_SUCCESS)
-            key_ = nullptr;
-    }
+    explicit UninstallKey(const String& product)
+        : open_(open_key(String(kUninstallKeyPrefix) + product, kRegOpenExisting)) {}
     ~UninstallKey() {
-        if (key_) RegCloseKey(key_);
+        if (open_) close_key();
     }
     UninstallKey(const UninstallKey&) = delete;
     UninstallKey& operator=(const UninstallKey&) = delete;
 
-    bool exists() const { return key_ != nullptr; }
-    bool has_value(const char* name) const {
-        return key_ && RegQueryValueExA(key_, name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
-    }
-    // A text value ("" when absent or not text).
+    bool has_value(const char* name) const { return open_ && value_exists(name); }
+    // A text value ("" when absent or not text), up to its first zero.
     String text(const char* name) const {
-        DWORD type = 0, size = 0;
-        if (!key_ || RegQueryValueExA(key_, name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-            (type != REG_SZ && type != REG_EXPAND_SZ) || size == 0 || size > String::kMaxLength)
-            return String();
+        uint32_t type = 0;
         String value;
-        value.set_length(static_cast<int32_t>(size));
-        if (RegQueryValueExA(key_, name, nullptr, &type, value.bytes(), &size) != ERROR_SUCCESS)
+        if (!open_ || !read_typed_value(name, type, value) || (type != kRegTypeText && type != kRegTypeExpandText))
             return String();
-        // The stored size may count a terminating zero, or not.
         int32_t length = 0;
-        while (length < static_cast<int32_t>(size) && value[length]) ++length;
+        while (length < value.length() && value[length]) ++length;
         value.set_length(length);
         return value;
     }
 
 private:
-    HKEY key_ = nullptr;
+    bool open_;
 };
 
 bool yes_no(const String& text, const String& caption, unsigned icon) {

@@ -24,6 +24,14 @@ struct ShortcutRequest {
     String icon;           // uninstall directory + icon name; empty for none
 };
 
+}  // namespace crw::stub
+
+// Strings and flags: its bytes may move (core/relocatable_store.h).
+template <>
+struct crw::IsRelocatable<crw::stub::ShortcutRequest> : std::true_type {};
+
+namespace crw::stub {
+
 struct StubState {
     HINSTANCE instance = nullptr;
     HWND background_window = nullptr;

@@ -20,6 +20,14 @@ struct UninstallEntry {
     bool directory = false;  // the line began with '~'
 };
 
+}  // namespace crw::stub
+
+// A String and a flag: its bytes may move (core/relocatable_store.h).
+template <>
+struct crw::IsRelocatable<crw::stub::UninstallEntry> : std::true_type {};
+
+namespace crw::stub {
+
 struct UninstallData {
     Array<UninstallEntry> entries;  // in file order, empty lines left out
     // Index = text number (0..kMaxUninstallTextNumber); numbers the file

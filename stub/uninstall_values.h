@@ -14,6 +14,14 @@ struct FontPair {
     String file;  // its file name in the Fonts folder
 };
 
+}  // namespace crw::stub
+
+// Two Strings: its bytes may move (core/relocatable_store.h).
+template <>
+struct crw::IsRelocatable<crw::stub::FontPair> : std::true_type {};
+
+namespace crw::stub {
+
 // "ProductFonts": quoted name, quoted file name, pair after pair; blanks
 // before each quoted part are skipped. An empty or unquoted part ends the
 // list.

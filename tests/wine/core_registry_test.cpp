@@ -90,6 +90,34 @@ TEST_F(RegistryTest, DefaultsForMissingAndMisfittingValues) {
     EXPECT_EQ(read_text("Multi").length(), 4);
 }
 
+// The type comes with the stored bytes, as they are (a text with its zero);
+// a missing value and a type the layer does not read give false.
+TEST_F(RegistryTest, TypedValueGivesTheStoredTypeAndBytes) {
+    ASSERT_TRUE(write_text("Text", "hello"));
+    ASSERT_TRUE(write_number("Number", 7));
+    uint64_t wide = 5;
+    HKEY raw = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, base_.substr(18).c_str(), 0, KEY_ALL_ACCESS, &raw), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(raw, "Expand", 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>("%TEMP%"), 7),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(raw, "Wide", 0, REG_QWORD, reinterpret_cast<BYTE*>(&wide), 8), ERROR_SUCCESS);
+    RegCloseKey(raw);
+
+    uint32_t type = 0;
+    String data;
+    ASSERT_TRUE(read_typed_value("Text", type, data));
+    EXPECT_EQ(type, kRegTypeText);
+    EXPECT_TRUE(data == String("hello\0", 6));
+    ASSERT_TRUE(read_typed_value("Expand", type, data));
+    EXPECT_EQ(type, kRegTypeExpandText);
+    EXPECT_TRUE(data == String("%TEMP%\0", 7));
+    ASSERT_TRUE(read_typed_value("Number", type, data));
+    EXPECT_EQ(type, kRegTypeNumber);
+    EXPECT_TRUE(data == String("\x07\0\0\0", 4));
+    EXPECT_FALSE(read_typed_value("Missing", type, data));
+    EXPECT_FALSE(read_typed_value("Wide", type, data));
+}
+
 TEST_F(RegistryTest, MissingRequiredValueIsFatalWithTheExactMessage) {
     try {
         read_text("InstallDir", String(), kRegRequired);
