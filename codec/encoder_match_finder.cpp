@@ -107,12 +107,15 @@ Match scan_words(const int32_t* positions, const int32_t* words, int32_t count, 
 
 // The records the table is first sized for. Nearly every live record holds
 // a position, and searches evict down to the entry limit, so live records
-// seldom outnumber it (only by the inner positions of a copy, and records
-// left empty by far positions); nor can there be more records than
-// positions in the input. The table grows in the rare case; planning for
-// the worst would make it larger than the cache for little.
+// outnumber it only by the inner positions of a copy (and records left
+// empty by far positions, for which the table grows); nor can there be
+// more records than positions in the input. Small windows plan for twice
+// the limit instead, when that is less: a sparser table probes and shifts
+// less, and is still small.
 uint32_t planned_records(int32_t input_length, int32_t entry_limit) {
-    return static_cast<uint32_t>(entry_limit < input_length ? entry_limit : input_length);
+    const int64_t margin = entry_limit < packed::kMaxCopy ? entry_limit : packed::kMaxCopy;
+    const int64_t planned = entry_limit + margin;
+    return static_cast<uint32_t>(planned < input_length ? planned : input_length);
 }
 
 SplitThresholds at_least_three(SplitThresholds t) {
