@@ -188,6 +188,10 @@ private:
     SplitThresholds thresholds_;
     int64_t entry_count_ = 0;
 
+    // Made before the tables and pools that own lists, so that it serves
+    // every list of the match finder and outlives them.
+    PositionBlocks blocks_;
+
     RecordTable records_;
     RecencyRing recency_;
     // A record counts its ring entries in a byte; one with this many is no

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/memory.h"
+#include "codec/encoder_position_blocks.h"
 
 namespace crw::encoder_internal {
 
@@ -19,7 +19,7 @@ public:
     void init() { size_and_flag_ = 0; }
     // Frees a heap block and leaves the list empty.
     void release() {
-        if (on_heap()) checked_free(heap());
+        if (on_heap()) PositionBlocks::release(heap(), kHeader + static_cast<size_t>(heap()[kCapacity]));
         size_and_flag_ = 0;
     }
     int32_t size() const { return static_cast<int32_t>(size_and_flag_ & kSizeMask); }
@@ -80,13 +80,14 @@ private:
     static constexpr int32_t kCapacity = 1;  // room for positions
     static constexpr int32_t kSpare = 2;
     static constexpr int32_t kHeader = 3;
-    // Blocks of 10, 18, 34... words: with the 8 bytes a common allocator
-    // keeps before each block, they fill its 16-byte steps exactly.
+    // Blocks of 10, 18, 34... words: the sizes that the block pool serves,
+    // and with the 8 bytes a common allocator keeps before each block, they
+    // fill its 16-byte steps exactly.
     static constexpr int32_t kFirstHeapCapacity = 7;
     static int32_t grown_capacity(int32_t capacity) { return capacity * 2 + 1; }
 
     void move_to_heap() {
-        auto* block = static_cast<int32_t*>(checked_malloc((kHeader + kFirstHeapCapacity) * sizeof(int32_t)));
+        int32_t* block = PositionBlocks::allocate(kHeader + kFirstHeapCapacity);
         block[kFirst] = 0;
         block[kCapacity] = kFirstHeapCapacity;
         block[kSpare] = kNoSpare;
@@ -103,8 +104,8 @@ private:
         block[kFirst] = 0;
         if (count > block[kCapacity] / 2) {
             const int32_t capacity = grown_capacity(block[kCapacity]);
-            block = static_cast<int32_t*>(
-                checked_realloc(block, (kHeader + static_cast<size_t>(capacity)) * sizeof(int32_t)));
+            block = PositionBlocks::resize(block, kHeader + static_cast<size_t>(block[kCapacity]),
+                                           kHeader + static_cast<size_t>(capacity));
             block[kCapacity] = capacity;
             set_heap(block);
         }

@@ -12,12 +12,14 @@
 #include <unordered_map>
 
 #include "codec/encoder_key_table.h"
+#include "codec/encoder_position_blocks.h"
 #include "codec/encoder_position_list.h"
 #include "codec/encoder_recency_ring.h"
 #include "codec/encoder_record_table.h"
 
 namespace {
 using crw::encoder_internal::KeyTable;
+using crw::encoder_internal::PositionBlocks;
 using crw::encoder_internal::PositionList;
 using crw::encoder_internal::RecencyRing;
 using crw::encoder_internal::Record;
@@ -104,6 +106,44 @@ TEST(EncoderPositionList, AgreesWithADequeAcrossInlineHeapAndCuts) {
         list.release();
         EXPECT_EQ(list.size(), 0);
     }
+}
+
+// Many lists at once from one block pool, growing past the pooled sizes,
+// cut, freed and made again, so that freed blocks are handed out anew:
+// each keeps exactly its own positions.
+TEST(EncoderPositionBlocks, ListsFromOnePoolKeepTheirOwnPositions) {
+    PositionBlocks pool;
+    std::mt19937 random(3);
+    constexpr int kLists = 64;
+    PositionList lists[kLists];
+    std::deque<int32_t> models[kLists];
+    for (auto& list : lists) list.init();
+    int32_t next = 0;
+    bool grew_past_the_pool = false;
+    for (int step = 0; step < 100000; ++step) {
+        const int i = static_cast<int>(random() % kLists);
+        const uint32_t action = random() % 512;
+        if (action == 0) {
+            lists[i].release();
+            models[i].clear();
+        } else if (action < 4 && !models[i].empty()) {
+            const int32_t cut = 1 + static_cast<int32_t>(random() % models[i].size());
+            lists[i].drop_oldest(cut);
+            models[i].erase(models[i].begin(), models[i].begin() + cut);
+        } else {
+            lists[i].append(next);
+            models[i].push_back(next++);
+        }
+        ASSERT_EQ(lists[i].size(), static_cast<int32_t>(models[i].size())) << "step " << step;
+        grew_past_the_pool = grew_past_the_pool || lists[i].size() > 255;
+    }
+    for (int i = 0; i < kLists; ++i) {
+        ASSERT_EQ(lists[i].size(), static_cast<int32_t>(models[i].size()));
+        for (int32_t k = 0; k < lists[i].size(); ++k) ASSERT_EQ(lists[i].data()[k], models[i][k]);
+        lists[i].release();
+    }
+    EXPECT_TRUE(grew_past_the_pool);
+    EXPECT_GT(pool.memory_bytes(), 0u);
 }
 
 // Each record holds its key as its one position, so that a record moved by
