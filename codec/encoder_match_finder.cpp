@@ -519,7 +519,7 @@ void MatchFinder::evict_least_recent() {
     for (;;) {
         // Evictions come in bursts after long copies, and the ring is read
         // in order: the slot of an entry a few places on starts loading now.
-        if (recency_.size() > kEvictLookAhead) records_.prefetch(recency_.after_oldest(kEvictLookAhead));
+        if (recency_.size() > kEvictLookAhead) records_.prefetch_run(recency_.after_oldest(kEvictLookAhead));
         const uint32_t stamp = recency_.oldest_stamp();
         const int32_t index = records_.find(recency_.pop_oldest());
         Record& r = records_[index];

@@ -92,6 +92,13 @@ public:
     }
 
     void prefetch(uint32_t key) const { __builtin_prefetch(&slots_[home(key)]); }
+    // Also the cache line after the key's home, which erasing the record
+    // scans when its run goes on there.
+    void prefetch_run(uint32_t key) const {
+        const Record* at = &slots_[home(key)];
+        __builtin_prefetch(at);
+        __builtin_prefetch(reinterpret_cast<const char*>(at) + 64);
+    }
     int32_t count() const { return static_cast<int32_t>(count_); }
     size_t memory_bytes() const { return static_cast<size_t>(size_) * sizeof(Record); }
 
