@@ -482,6 +482,8 @@ void MatchFinder::make_most_recent(Record& r) {
     } else {
         if (count == kUncounted) newest_entries_.erase(r.key);
         else r.set_ring_entries(kUncounted);
+        // At most one entry is pushed for each input position, so a stamp
+        // stays below 2^31 and never reads as the table's empty mark.
         const auto stamp = static_cast<int32_t>(recency_.next_stamp());
         newest_entries_.find_or_insert(r.key, [&] { return stamp; });
     }
