@@ -4,7 +4,9 @@
 // allocator's time nor its header before each block. Larger blocks use the
 // heap. A pool serves the lists of its thread while it lives (the match
 // finder holds one, so all its lists are made and freed within its life);
-// lists made with no pool use the heap.
+// lists made with no pool use the heap. Only one pool may live on a thread
+// at a time, as only one match finder does: a list must be freed by the
+// pool that made its block.
 #pragma once
 #include <cstddef>
 #include <cstdint>
