@@ -21,6 +21,8 @@ constexpr int32_t kDeepestSplit = 32;
 constexpr int32_t kChunkLength = 8;
 // Planned sub-records before the table of sub-records first grows.
 constexpr uint32_t kSubTableStart = 1024;
+// Records with so many ring entries that they are no longer counted are few.
+constexpr uint32_t kFewUncounted = 64;
 // Copies this close keep their record's place in the recency order.
 constexpr int32_t kNearDistance = 5;
 
@@ -103,13 +105,17 @@ Match scan_words(const int32_t* positions, const int32_t* words, int32_t count, 
     return best;
 }
 
-// Every live record holds a position, and the positions are at most the
-// entry limit after a search plus the inner positions of one copy and the
-// next search's own; nor can there be more records than positions in the
-// input. So the table of records is sized once and never grows.
-uint32_t most_live_records(int32_t input_length, int32_t entry_limit) {
-    const int64_t most = static_cast<int64_t>(entry_limit) + packed::kMaxCopy;
-    return static_cast<uint32_t>(most < input_length ? most : input_length);
+// The records the table is first sized for. Nearly every live record holds
+// a position, and searches evict down to the entry limit, so live records
+// outnumber it only by the inner positions of a copy (and records left
+// empty by far positions, for which the table grows); nor can there be
+// more records than positions in the input. Small windows plan for twice
+// the limit instead, when that is less: a sparser table probes and shifts
+// less, and is still small.
+uint32_t planned_records(int32_t input_length, int32_t entry_limit) {
+    const int64_t margin = entry_limit < packed::kMaxCopy ? entry_limit : packed::kMaxCopy;
+    const int64_t planned = entry_limit + margin;
+    return static_cast<uint32_t>(planned < input_length ? planned : input_length);
 }
 
 SplitThresholds at_least_three(SplitThresholds t) {
@@ -127,17 +133,16 @@ MatchFinder::MatchFinder(const uint8_t* input, int32_t input_length, EffectiveWi
       input_length_(input_length),
       entry_limit_(window.entry_limit),
       thresholds_(at_least_three(thresholds)),
-      table_(most_live_records(input_length, window.entry_limit)),
+      records_(planned_records(input_length, window.entry_limit)),
+      newest_entries_(kFewUncounted),
       sub_table_(kSubTableStart),
       deep_table_(kSubTableStart) {}
 
 MatchFinder::~MatchFinder() {
     // Free items are released already; releasing them again is harmless.
-    for (int32_t i = 0; i < records_.used; ++i) records_.items[i].positions.release();
     for (int32_t i = 0; i < subs_.used; ++i) subs_.items[i].positions.release();
     for (int32_t i = 0; i < splits_.used; ++i) splits_.items[i].next_bytes.release();
     checked_free(splits_.items);
-    checked_free(records_.items);
     checked_free(subs_.items);
 }
 
@@ -156,7 +161,7 @@ uint64_t MatchFinder::chunk_at(int32_t pos, int32_t depth) const {
 }
 
 void MatchFinder::prefetch(int32_t pos) const {
-    if (pos <= input_length_ - 4) table_.prefetch(key_at(pos));
+    if (pos <= input_length_ - 4) records_.prefetch(key_at(pos));
     // Busy keys are split, and adding a position there looks up its eight
     // bytes; loading the slot costs little when the key is not split.
     if (subs_.used > 0 && has_long_key(pos)) sub_table_.prefetch(long_key_at(pos));
@@ -184,15 +189,15 @@ void MatchFinder::release(Pool<T>& pool, int32_t index, int32_t T::*link) {
 }
 
 int32_t MatchFinder::find_or_create(uint32_t key) {
-    return table_.find_or_insert(key, [&] {
-        const int32_t index = allocate(records_, &Record::older);
-        Record& r = records_.items[index];
-        r.positions.init();
-        r.key = key;
-        ++live_records_;
-        link_most_recent(index);
-        return index;
-    });
+    bool created;
+    const int32_t index = records_.find_or_insert(key, created);
+    if (created) {
+        // A new record has its one ring entry already; compacting the ring
+        // moves no record.
+        if (recency_.full()) compact_recency();
+        recency_.push(key);
+    }
+    return index;
 }
 
 int32_t MatchFinder::find_sub(uint64_t key) const { return sub_table_.find(key); }
@@ -312,8 +317,8 @@ void MatchFinder::build_subs(int32_t index) {
     const int32_t split = allocate(splits_, &Split::next_free);
     splits_.items[split].next_bytes.init();
     splits_.items[split].first_sub = kNone;
-    records_.items[index].positions.set_spare(split);
-    const PositionList& list = records_.items[index].positions;
+    records_[index].positions.set_spare(split);
+    const PositionList& list = records_[index].positions;
     for (int32_t i = 0; i < list.size(); ++i) {
         add_to_sub(index, list.data()[i]);
         splits_.items[split].next_bytes.append(static_cast<int32_t>(next_bytes_at(list.data()[i])));
@@ -321,7 +326,7 @@ void MatchFinder::build_subs(int32_t index) {
 }
 
 void MatchFinder::add_position(int32_t index, int32_t pos) {
-    Record& r = records_.items[index];
+    Record& r = records_[index];
     r.positions.append(pos);
     ++entry_count_;
     const int32_t split = r.positions.spare();
@@ -337,7 +342,7 @@ void MatchFinder::add_position(int32_t index, int32_t pos) {
 // sub-records). They are its oldest, so one binary search finds how many.
 void MatchFinder::drop_far_positions(int32_t index, int32_t pos) {
     if (pos <= packed::kMaxDistance) return;  // nothing can be that far back yet
-    PositionList& list = records_.items[index].positions;
+    PositionList& list = records_[index].positions;
     if (list.size() == 0 || pos - list.oldest() <= packed::kMaxDistance) return;
     const int32_t* positions = list.data();
     int32_t low = 0, high = list.size();
@@ -434,7 +439,7 @@ Match MatchFinder::search_split(int32_t index, int32_t pos, int32_t max_length) 
     constexpr int32_t kLevels = (kDeepestSplit - kLongKeyLength) / kChunkLength + 1;
     int32_t path[kLevels];
     int32_t sub = find_sub(long_key_at(pos));
-    if (sub == kNone) return walk_short(records_.items[index], pos, max_length);
+    if (sub == kNone) return walk_short(records_[index], pos, max_length);
     int32_t levels = 1;
     path[0] = sub;
     int32_t depth = kLongKeyLength;
@@ -453,7 +458,7 @@ Match MatchFinder::search_split(int32_t index, int32_t pos, int32_t max_length) 
         depth -= kChunkLength;
         best = walk_chunks(path[levels - 1], depth, pos, max_length);
     }
-    if (best.length < kLongKeyLength) best = walk_short(records_.items[index], pos, max_length);
+    if (best.length < kLongKeyLength) best = walk_short(records_[index], pos, max_length);
     return best;
 }
 
@@ -467,71 +472,76 @@ Match MatchFinder::walk_short(const Record& r, int32_t pos, int32_t max_length) 
                                 r.positions.size(), pos, next_bytes_at(pos), packed::kMinCopy, max_length);
 }
 
-void MatchFinder::link_most_recent(int32_t index) {
-    Record* records = records_.items;
-    records[index].newer = kNone;
-    records[index].older = most_recent_;
-    if (most_recent_ != kNone) records[most_recent_].newer = index;
-    else least_recent_ = index;
-    most_recent_ = index;
+// The record's ring entries so far go stale and a new one stands for it.
+void MatchFinder::make_most_recent(Record& r) {
+    // Compacting first: it takes the entries the ring holds off the count.
+    if (recency_.full()) compact_recency();
+    const uint32_t count = r.ring_entries();
+    if (count + 1 < kUncounted) {
+        r.set_ring_entries(count + 1);
+    } else {
+        if (count == kUncounted) newest_entries_.erase(r.key);
+        else r.set_ring_entries(kUncounted);
+        // At most one entry is pushed for each input position, so a stamp
+        // stays below 2^31 and never reads as the table's empty mark.
+        const auto stamp = static_cast<int32_t>(recency_.next_stamp());
+        newest_entries_.find_or_insert(r.key, [&] { return stamp; });
+    }
+    recency_.push(r.key);
 }
 
-void MatchFinder::unlink_recency(int32_t index) {
-    Record* records = records_.items;
-    const int32_t older = records[index].older;
-    const int32_t newer = records[index].newer;
-    // The look-ahead cursors stay on the chain.
-    if (record_cursor_ == index) record_cursor_ = newer;
-    if (slot_cursor_ == index) slot_cursor_ = newer;
-    if (older != kNone) records[older].newer = newer;
-    else least_recent_ = newer;
-    if (newer != kNone) records[newer].older = older;
-    else most_recent_ = older;
+// Takes the ring entry with `stamp`, just read, off the record's entries:
+// true when it was the newest, which stands for the record's place.
+bool MatchFinder::take_entry(Record& r, uint32_t stamp) {
+    const uint32_t count = r.ring_entries();
+    if (count != kUncounted) {
+        r.set_ring_entries(count - 1);
+        return count == 1;
+    }
+    if (newest_entries_.find(r.key) != static_cast<int32_t>(stamp)) return false;
+    newest_entries_.erase(r.key);
+    return true;
 }
 
-// Moves an eviction look-ahead cursor one record towards the most recent
-// end, or starts it `steps` records from the least recent one when it has
-// caught up with it or fallen off the chain.
-int32_t MatchFinder::advance_cursor(int32_t cursor, int steps) const {
-    if (cursor != kNone && cursor != least_recent_) return records_.items[cursor].newer;
-    cursor = least_recent_;
-    for (int k = 0; k < steps && cursor != kNone; ++k) cursor = records_.items[cursor].newer;
-    return cursor;
+// Drops the stale ring entries; each record keeps its newest, and counts it
+// again as its only one (stamps change with the compaction, so no record is
+// left uncounted).
+void MatchFinder::compact_recency() {
+    recency_.compact(
+        [&](uint32_t key, uint32_t stamp) {
+            Record& r = records_[records_.find(key)];
+            if (!take_entry(r, stamp)) return false;
+            r.set_ring_entries(1);
+            return true;
+        },
+        [&](uint32_t key) { records_.prefetch(key); });
 }
 
 void MatchFinder::evict_least_recent() {
-    const int32_t index = least_recent_;
-    // Evictions come in bursts after long copies, and the chain is spread
-    // over the pool: two cursors run ahead of the least recent record, one
-    // loading records a few evictions early, the other, behind it, the
-    // table slots and position blocks of records already loaded.
-    record_cursor_ = advance_cursor(record_cursor_, kRecordLookAhead);
-    if (record_cursor_ != kNone) __builtin_prefetch(&records_.items[record_cursor_]);
-    slot_cursor_ = advance_cursor(slot_cursor_, kSlotLookAhead);
-    if (slot_cursor_ != kNone) {
-        const Record& ahead = records_.items[slot_cursor_];
-        table_.prefetch(ahead.key);
-        ahead.positions.prefetch();
-    }
-
-    unlink_recency(index);
-    Record& r = records_.items[index];
-    table_.erase(r.key);
-    const int32_t split = r.positions.spare();
-    if (split != PositionList::kNoSpare) {
-        for (int32_t sub = splits_.items[split].first_sub; sub != kNone;) {
-            // Freeing moves nothing in the pools: `r` stays valid.
-            const int32_t next = subs_.items[sub].next_sibling;
-            free_sub(sub, long_key_at(subs_.items[sub].positions.oldest()));
-            sub = next;
+    for (;;) {
+        // Evictions come in bursts after long copies, and the ring is read
+        // in order: the slot of an entry a few places on starts loading now.
+        if (recency_.size() > kEvictLookAhead) records_.prefetch_run(recency_.after_oldest(kEvictLookAhead));
+        const uint32_t stamp = recency_.oldest_stamp();
+        const int32_t index = records_.find(recency_.pop_oldest());
+        Record& r = records_[index];
+        if (!take_entry(r, stamp)) continue;  // a newer entry stands for the record
+        const int32_t split = r.positions.spare();
+        if (split != PositionList::kNoSpare) {
+            for (int32_t sub = splits_.items[split].first_sub; sub != kNone;) {
+                // Freeing sub-records moves no record: `r` stays valid.
+                const int32_t next = subs_.items[sub].next_sibling;
+                free_sub(sub, long_key_at(subs_.items[sub].positions.oldest()));
+                sub = next;
+            }
+            splits_.items[split].next_bytes.release();
+            release(splits_, split, &Split::next_free);
         }
-        splits_.items[split].next_bytes.release();
-        release(splits_, split, &Split::next_free);
+        entry_count_ -= r.positions.size();
+        r.positions.release();
+        records_.erase(index);
+        return;
     }
-    entry_count_ -= r.positions.size();
-    r.positions.release();
-    release(records_, index, &Record::older);
-    --live_records_;
 }
 
 Match MatchFinder::find_and_record(int32_t pos, int32_t max_length) {
@@ -540,13 +550,11 @@ Match MatchFinder::find_and_record(int32_t pos, int32_t max_length) {
 
     const Match best = split_of(index) != PositionList::kNoSpare && max_length >= kLongKeyLength
                            ? search_split(index, pos, max_length)
-                           : walk(records_.items[index].positions, pos, max_length, max_length);
+                           : walk(records_[index].positions, pos, max_length, max_length);
 
     add_position(index, pos);
-    if (best.distance > kNearDistance && most_recent_ != index) {
-        unlink_recency(index);
-        link_most_recent(index);
-    }
+    Record& r = records_[index];
+    if (best.distance > kNearDistance && recency_.newest() != r.key) make_most_recent(r);
     while (entry_count_ > entry_limit_) evict_least_recent();
     return best;
 }

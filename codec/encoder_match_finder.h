@@ -14,8 +14,9 @@
 //   the entry limit; positions recorded without a search never evict.
 //
 // The layout is built for speed and never changes a result. Records live in
-// one pool addressed by index, their first positions inside the record
-// itself, found through a table that holds the keys. Once a record holds
+// the slots of the table that finds them by key, their first positions
+// inside the record itself, and the recency order is a ring of keys (see
+// encoder_recency_ring.h). Once a record holds
 // many positions, they are also split by the eight bytes at each position
 // into sub-records, and a busy sub-record is split again by the next eight
 // bytes, and so on a few times: a search goes down to the deepest
@@ -34,6 +35,8 @@
 #include "codec/encoder.h"
 #include "codec/encoder_key_table.h"
 #include "codec/encoder_position_list.h"
+#include "codec/encoder_recency_ring.h"
+#include "codec/encoder_record_table.h"
 
 namespace crw::encoder_internal {
 
@@ -98,23 +101,16 @@ public:
     void prefetch(int32_t pos) const;
 
     int64_t entry_count() const { return entry_count_; }
-    int32_t record_count() const { return live_records_; }
+    int32_t record_count() const { return records_.count(); }
     // Size of one record, for memory bounds: at most one per position.
     static size_t record_bytes();
 
 private:
     static constexpr int32_t kNone = -1;
 
-    // A record: its positions, its key and its place in the recency chain
-    // (a free record chains the free list through `older`). A split
-    // record keeps the index of its Split in the spare word of its
-    // positions' heap block.
-    struct Record {
-        PositionList positions;
-        uint32_t key;
-        int32_t older;
-        int32_t newer;
-    };
+    // A record (see encoder_record_table.h) is addressed by its slot, which
+    // stays put until the table next inserts or erases. A split record keeps
+    // the index of its Split in the spare word of its positions' heap block.
     // What a record or sub-record has once its positions are split: its
     // sub-records, and beside its positions, in the same order, the bytes
     // its split looks at (a record: the four after the key, one word each;
@@ -166,7 +162,7 @@ private:
     void release_sub(int32_t index);
     void free_sub(int32_t index, uint64_t key);
     void free_below(int32_t sub, int32_t depth);
-    int32_t split_of(int32_t index) const { return records_.items[index].positions.spare(); }
+    int32_t split_of(int32_t index) const { return records_[index].positions.spare(); }
     int32_t sub_split_of(int32_t sub) const { return subs_.items[sub].positions.spare(); }
     void add_position(int32_t index, int32_t pos);
     void add_to_sub(int32_t index, int32_t pos);
@@ -181,10 +177,10 @@ private:
     Match walk_short(const Record& r, int32_t pos, int32_t max_length) const;
     Match walk_chunks(int32_t sub, int32_t depth, int32_t pos, int32_t max_length) const;
     uint32_t next_bytes_at(int32_t pos) const;
-    void unlink_recency(int32_t index);
-    void link_most_recent(int32_t index);
+    void make_most_recent(Record& r);
+    bool take_entry(Record& r, uint32_t stamp);
+    void compact_recency();
     void evict_least_recent();
-    int32_t advance_cursor(int32_t cursor, int steps) const;
 
     const uint8_t* input_;
     int32_t input_length_;
@@ -192,24 +188,25 @@ private:
     SplitThresholds thresholds_;
     int64_t entry_count_ = 0;
 
-    KeyTable<uint32_t> table_;
+    // Made before the tables and pools that own lists, so that it serves
+    // every list of the match finder and outlives them.
+    PositionBlocks blocks_;
+
+    RecordTable records_;
+    RecencyRing recency_;
+    // A record counts its ring entries in a byte; one with this many is no
+    // longer counted, and the stamp of its newest entry is kept here.
+    static constexpr uint32_t kUncounted = PositionList::kLargestTag;
+    KeyTable<uint32_t> newest_entries_;
     KeyTable<uint64_t> sub_table_;
     KeyTable<ChunkKey> deep_table_;
 
-    Pool<Record> records_;
     Pool<SubRecord> subs_;
     Pool<Split> splits_;
-    int32_t live_records_ = 0;
 
-    // The ends of the recency chain.
-    int32_t least_recent_ = kNone;
-    int32_t most_recent_ = kNone;
-    // Records some places on from the least recent one, whose memory an
-    // eviction starts loading (see evict_least_recent).
-    static constexpr int kRecordLookAhead = 16;
-    static constexpr int kSlotLookAhead = 8;
-    int32_t record_cursor_ = kNone;
-    int32_t slot_cursor_ = kNone;
+    // How many entries on from the least recent one an eviction starts
+    // loading the slot of.
+    static constexpr uint32_t kEvictLookAhead = 8;
 };
 
 }  // namespace crw::encoder_internal

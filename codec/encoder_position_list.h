@@ -2,12 +2,13 @@
 // from the front. A list of up to two positions lives inside the object; a
 // longer one moves to a heap block whose header holds where the positions
 // start, the block's room and one spare value for the list's owner. The
-// object takes 12 bytes, so that a record holding one stays small.
+// object takes 12 bytes, so that a record holding one stays small, and keeps
+// a byte for its owner beside its size.
 #pragma once
 #include <cstdint>
 #include <cstring>
 
-#include "core/memory.h"
+#include "codec/encoder_position_blocks.h"
 
 namespace crw::encoder_internal {
 
@@ -18,10 +19,10 @@ public:
     void init() { size_and_flag_ = 0; }
     // Frees a heap block and leaves the list empty.
     void release() {
-        if (on_heap()) checked_free(heap());
+        if (on_heap()) PositionBlocks::release(heap(), kHeader + static_cast<size_t>(heap()[kCapacity]));
         size_and_flag_ = 0;
     }
-    int32_t size() const { return static_cast<int32_t>(size_and_flag_ & ~kHeapFlag); }
+    int32_t size() const { return static_cast<int32_t>(size_and_flag_ & kSizeMask); }
     const int32_t* data() const { return on_heap() ? heap() + kHeader + heap()[kFirst] : words_; }
     int32_t oldest() const { return data()[0]; }
 
@@ -56,6 +57,13 @@ public:
     // The list must be on the heap.
     void set_spare(int32_t value) { heap()[kSpare] = value; }
     bool on_heap() const { return (size_and_flag_ & kHeapFlag) != 0; }
+    // A byte the list's owner keeps in the list's own word (0 after init()
+    // and release()), so that a small record needs no word of its own.
+    uint32_t tag() const { return (size_and_flag_ & kTagMask) >> kTagShift; }
+    void set_tag(uint32_t tag) { size_and_flag_ = (size_and_flag_ & ~kTagMask) | (tag << kTagShift); }
+    static constexpr uint32_t kLargestTag = 0xFF;
+    // No list holds more positions than this.
+    static constexpr int32_t kMostPositions = (1 << 23) - 1;
     // Starts loading the heap block's header, if there is one.
     void prefetch() const {
         if (on_heap()) __builtin_prefetch(heap());
@@ -64,18 +72,22 @@ public:
 private:
     static constexpr int32_t kInline = 2;
     static constexpr uint32_t kHeapFlag = 0x80000000u;
+    static constexpr uint32_t kTagShift = 23;
+    static constexpr uint32_t kTagMask = kLargestTag << kTagShift;
+    static constexpr uint32_t kSizeMask = (1u << kTagShift) - 1;
     // The heap block: a header of three words, then the room for positions.
     static constexpr int32_t kFirst = 0;     // where the oldest position sits
     static constexpr int32_t kCapacity = 1;  // room for positions
     static constexpr int32_t kSpare = 2;
     static constexpr int32_t kHeader = 3;
-    // Blocks of 10, 18, 34... words: with the 8 bytes a common allocator
-    // keeps before each block, they fill its 16-byte steps exactly.
+    // Blocks of 10, 18, 34... words: the sizes that the block pool serves,
+    // and with the 8 bytes a common allocator keeps before each block, they
+    // fill its 16-byte steps exactly.
     static constexpr int32_t kFirstHeapCapacity = 7;
     static int32_t grown_capacity(int32_t capacity) { return capacity * 2 + 1; }
 
     void move_to_heap() {
-        auto* block = static_cast<int32_t*>(checked_malloc((kHeader + kFirstHeapCapacity) * sizeof(int32_t)));
+        int32_t* block = PositionBlocks::allocate(kHeader + kFirstHeapCapacity);
         block[kFirst] = 0;
         block[kCapacity] = kFirstHeapCapacity;
         block[kSpare] = kNoSpare;
@@ -92,8 +104,8 @@ private:
         block[kFirst] = 0;
         if (count > block[kCapacity] / 2) {
             const int32_t capacity = grown_capacity(block[kCapacity]);
-            block = static_cast<int32_t*>(
-                checked_realloc(block, (kHeader + static_cast<size_t>(capacity)) * sizeof(int32_t)));
+            block = PositionBlocks::resize(block, kHeader + static_cast<size_t>(block[kCapacity]),
+                                           kHeader + static_cast<size_t>(capacity));
             block[kCapacity] = capacity;
             set_heap(block);
         }

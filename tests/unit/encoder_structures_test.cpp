@@ -1,7 +1,9 @@
 // The match finder's building blocks against plain standard containers under
-// random operations: the key table (any slot count, erasing by shifting back
-// across the end of the table, growth) and the position lists (inline, moved
-// to the heap, grown, cut at the front, with the owner's spare word).
+// random operations: the key table and the record table (any slot count,
+// erasing by shifting back across the end of the table, growth), the
+// position lists (inline, moved to the heap, grown, cut at the front, with
+// the owner's spare word and tag) and the recency ring (compacted in order,
+// grown).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,11 +12,18 @@
 #include <unordered_map>
 
 #include "codec/encoder_key_table.h"
+#include "codec/encoder_position_blocks.h"
 #include "codec/encoder_position_list.h"
+#include "codec/encoder_recency_ring.h"
+#include "codec/encoder_record_table.h"
 
 namespace {
 using crw::encoder_internal::KeyTable;
+using crw::encoder_internal::PositionBlocks;
 using crw::encoder_internal::PositionList;
+using crw::encoder_internal::RecencyRing;
+using crw::encoder_internal::Record;
+using crw::encoder_internal::RecordTable;
 
 template <class Key>
 void check_table_against_map(uint32_t expected, uint32_t key_range, Key key_scale, uint32_t seed) {
@@ -73,6 +82,8 @@ TEST(EncoderPositionList, AgreesWithADequeAcrossInlineHeapAndCuts) {
         std::deque<int32_t> model;
         int32_t next = round;
         bool spare_set = false;
+        const uint32_t tag = 1 + static_cast<uint32_t>(round) % PositionList::kLargestTag;
+        list.set_tag(tag);
         for (int step = 0; step < 300; ++step) {
             if (random() % 4 != 0 || model.empty()) {
                 list.append(next);
@@ -90,10 +101,130 @@ TEST(EncoderPositionList, AgreesWithADequeAcrossInlineHeapAndCuts) {
             ASSERT_EQ(list.size(), static_cast<int32_t>(model.size())) << "round " << round << " step " << step;
             for (int32_t i = 0; i < list.size(); ++i) ASSERT_EQ(list.data()[i], model[i]);
             ASSERT_EQ(list.spare(), spare_set ? round : PositionList::kNoSpare);
+            ASSERT_EQ(list.tag(), tag);
         }
         list.release();
         EXPECT_EQ(list.size(), 0);
     }
+}
+
+// Many lists at once from one block pool, growing past the pooled sizes,
+// cut, freed and made again, so that freed blocks are handed out anew:
+// each keeps exactly its own positions.
+TEST(EncoderPositionBlocks, ListsFromOnePoolKeepTheirOwnPositions) {
+    PositionBlocks pool;
+    std::mt19937 random(3);
+    constexpr int kLists = 64;
+    PositionList lists[kLists];
+    std::deque<int32_t> models[kLists];
+    for (auto& list : lists) list.init();
+    int32_t next = 0;
+    bool grew_past_the_pool = false;
+    for (int step = 0; step < 100000; ++step) {
+        const int i = static_cast<int>(random() % kLists);
+        const uint32_t action = random() % 512;
+        if (action == 0) {
+            lists[i].release();
+            models[i].clear();
+        } else if (action < 4 && !models[i].empty()) {
+            const int32_t cut = 1 + static_cast<int32_t>(random() % models[i].size());
+            lists[i].drop_oldest(cut);
+            models[i].erase(models[i].begin(), models[i].begin() + cut);
+        } else {
+            lists[i].append(next);
+            models[i].push_back(next++);
+        }
+        ASSERT_EQ(lists[i].size(), static_cast<int32_t>(models[i].size())) << "step " << step;
+        grew_past_the_pool = grew_past_the_pool || lists[i].size() > 255;
+    }
+    for (int i = 0; i < kLists; ++i) {
+        ASSERT_EQ(lists[i].size(), static_cast<int32_t>(models[i].size()));
+        for (int32_t k = 0; k < lists[i].size(); ++k) ASSERT_EQ(lists[i].data()[k], models[i][k]);
+        lists[i].release();
+    }
+    EXPECT_TRUE(grew_past_the_pool);
+    EXPECT_GT(pool.memory_bytes(), 0u);
+}
+
+// Each record holds its key as its one position, so that a record moved by
+// an erase or a growth is still seen whole.
+TEST(EncoderRecordTable, AgreesWithASetUnderRandomInsertsAndErases) {
+    const uint32_t sizes[][2] = {{3, 12}, {10, 14}, {37, 40}, {100, 1000}, {1000, 700}, {5, 5000}};
+    std::mt19937 random(11);
+    for (const auto& [expected, key_range] : sizes) {
+        SCOPED_TRACE(testing::Message() << "expected " << expected << ", keys " << key_range);
+        RecordTable table(expected);
+        std::unordered_map<uint32_t, bool> model;
+        for (int step = 0; step < 20000; ++step) {
+            const uint32_t key = static_cast<uint32_t>(random() % key_range) * 0x01010101u;
+            const bool present = model.count(key) != 0;
+            if (random() % 3 == 0) {
+                const int32_t index = table.find(key);
+                ASSERT_EQ(index != RecordTable::kAbsent, present) << "step " << step;
+                if (present) {
+                    table[index].positions.release();
+                    table.erase(index);
+                    model.erase(key);
+                }
+            } else {
+                bool created = false;
+                const int32_t index = table.find_or_insert(key, created);
+                ASSERT_EQ(created, !present) << "step " << step;
+                Record& r = table[index];
+                if (created) {
+                    ASSERT_EQ(r.ring_entries(), 1u);
+                    r.positions.append(static_cast<int32_t>(key));
+                    model[key] = true;
+                }
+                ASSERT_EQ(r.key, key);
+                ASSERT_EQ(r.positions.size(), 1);
+                ASSERT_EQ(r.positions.oldest(), static_cast<int32_t>(key));
+            }
+            ASSERT_EQ(table.count(), static_cast<int32_t>(model.size()));
+        }
+        for (const auto& [key, unused] : model) {
+            const int32_t index = table.find(key);
+            ASSERT_NE(index, RecordTable::kAbsent);
+            ASSERT_EQ(table[index].positions.oldest(), static_cast<int32_t>(key));
+        }
+    }
+}
+
+TEST(EncoderRecencyRing, CompactionKeepsTheChosenEntriesInOrderAndGrows) {
+    std::mt19937 random(5);
+    RecencyRing ring;
+    std::deque<uint32_t> model;
+    uint32_t next_key = 0;
+    for (int step = 0; step < 200000; ++step) {
+        if (ring.full()) {
+            std::deque<uint32_t> kept;
+            uint32_t expected_stamp = ring.oldest_stamp();
+            ring.compact(
+                [&](uint32_t key, uint32_t stamp) {
+                    EXPECT_EQ(stamp, expected_stamp++);
+                    if (key % 3 == 0) return false;
+                    kept.push_back(key);
+                    return true;
+                },
+                [](uint32_t) {});
+            model = kept;
+            ASSERT_FALSE(ring.full());
+            ASSERT_EQ(ring.size(), static_cast<uint32_t>(model.size()));
+        }
+        // More pushes than pops: the ring fills and grows now and then.
+        if (random() % 8 < 5 || model.empty()) {
+            ASSERT_EQ(ring.next_stamp(), ring.oldest_stamp() + ring.size());
+            ring.push(next_key);
+            model.push_back(next_key++);
+            ASSERT_EQ(ring.newest(), model.back());
+        } else {
+            if (model.size() > 3) ASSERT_EQ(ring.after_oldest(3), model[3]);
+            ASSERT_EQ(ring.pop_oldest(), model.front());
+            model.pop_front();
+        }
+        ASSERT_EQ(ring.size(), static_cast<uint32_t>(model.size())) << "step " << step;
+    }
+    EXPECT_GT(ring.memory_bytes(), 4096 * sizeof(uint32_t));
 }
 
 }  // namespace

@@ -1,0 +1,151 @@
+// The match finder's records, kept in the slots of a hash table with open
+// addressing and linear probing: finding a record, adding a position to it
+// and evicting it each touch the one slot, with no separate record to load.
+// Erasing shifts later slots back, so there are no tombstones; records move
+// then, so nothing may keep a slot's index across an erase or an insert.
+// A key's home is its hash scaled to the slot count, so the table is sized
+// to what it plans for, not to the next power of two.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "codec/encoder_position_list.h"
+#include "core/memory.h"
+
+namespace crw::encoder_internal {
+
+// One key's record. Its ring entries count the record's entries in the
+// recency ring, of which the newest gives its place; a record always has
+// one, so 0 marks an empty slot. The count is kept in the positions' tag,
+// which leaves the record 16 bytes, four to a cache line: a record holds at
+// most the largest entry limit (804,000) and a copy's inner positions, far
+// below the most a tagged list can hold.
+struct Record {
+    uint32_t key;
+    PositionList positions;
+    uint32_t ring_entries() const { return positions.tag(); }
+    void set_ring_entries(uint32_t count) { positions.set_tag(count); }
+};
+
+class RecordTable {
+public:
+    static constexpr int32_t kAbsent = -1;
+
+    // Room for `expected` records before the table first grows.
+    explicit RecordTable(uint32_t expected) { allocate(slots_for(expected)); }
+    ~RecordTable() {
+        for (uint32_t i = 0; i < size_; ++i)
+            if (slots_[i].ring_entries()) slots_[i].positions.release();
+        checked_free(slots_);
+    }
+    RecordTable(const RecordTable&) = delete;
+    RecordTable& operator=(const RecordTable&) = delete;
+
+    Record& operator[](int32_t index) { return slots_[index]; }
+    const Record& operator[](int32_t index) const { return slots_[index]; }
+
+    int32_t find(uint32_t key) const {
+        for (uint32_t i = home(key);; i = next(i)) {
+            const Record& r = slots_[i];
+            if (!r.ring_entries()) return kAbsent;
+            if (r.key == key) return static_cast<int32_t>(i);
+        }
+    }
+
+    // The record of `key`; a new one, empty with one ring entry, when absent
+    // (`created` tells which).
+    int32_t find_or_insert(uint32_t key, bool& created) {
+        if (count_ >= grow_at_) grow();
+        uint32_t i = home(key);
+        for (;; i = next(i)) {
+            const Record& r = slots_[i];
+            if (!r.ring_entries()) break;
+            if (r.key == key) {
+                created = false;
+                return static_cast<int32_t>(i);
+            }
+        }
+        Record& r = slots_[i];
+        r.key = key;
+        r.positions.init();
+        r.set_ring_entries(1);
+        ++count_;
+        created = true;
+        return static_cast<int32_t>(i);
+    }
+
+    // Empties the slot of a record whose positions are released already.
+    void erase(int32_t index) {
+        uint32_t i = static_cast<uint32_t>(index);
+        // Move back every later slot of the run that may sit at `i`.
+        for (uint32_t j = next(i); slots_[j].ring_entries(); j = next(j)) {
+            const uint32_t k = home(slots_[j].key);
+            // The record at j may move to i when its home is not within (i, j].
+            const bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
+            if (!stays) {
+                slots_[i] = slots_[j];
+                i = j;
+            }
+        }
+        slots_[i].set_ring_entries(0);
+        --count_;
+    }
+
+    void prefetch(uint32_t key) const { __builtin_prefetch(&slots_[home(key)]); }
+    // Also the cache line after the key's home, which erasing the record
+    // scans when its run goes on there.
+    void prefetch_run(uint32_t key) const {
+        const Record* at = &slots_[home(key)];
+        __builtin_prefetch(at);
+        __builtin_prefetch(reinterpret_cast<const char*>(at) + 64);
+    }
+    int32_t count() const { return static_cast<int32_t>(count_); }
+    size_t memory_bytes() const { return static_cast<size_t>(size_) * sizeof(Record); }
+
+private:
+    // The table grows when filled to three quarters.
+    static constexpr uint32_t kLoadNumerator = 3;
+    static constexpr uint32_t kLoadDenominator = 4;
+    static constexpr uint32_t kFewestSlots = 16;
+
+    static uint32_t slots_for(uint64_t keys) {
+        const uint64_t slots = keys * kLoadDenominator / kLoadNumerator + 1;
+        return slots < kFewestSlots ? kFewestSlots : slots > 0x7FFFFFFFu ? 0x7FFFFFFFu : static_cast<uint32_t>(slots);
+    }
+
+    // The high half of the key's hash, scaled to the slot count.
+    uint32_t home(uint32_t key) const {
+        const uint64_t hash = key * 0x9E3779B97F4A7C15ull;
+        return static_cast<uint32_t>(((hash >> 32) * size_) >> 32);
+    }
+    uint32_t next(uint32_t i) const { return i + 1 == size_ ? 0 : i + 1; }
+
+    void allocate(uint32_t size) {
+        slots_ = static_cast<Record*>(checked_malloc(static_cast<size_t>(size) * sizeof(Record)));
+        for (size_t i = 0; i < size; ++i) slots_[i].positions.init();
+        size_ = size;
+        grow_at_ = static_cast<uint32_t>(static_cast<uint64_t>(size) * kLoadNumerator / kLoadDenominator);
+        count_ = 0;
+    }
+
+    void grow() {
+        Record* old = slots_;
+        const uint32_t old_size = size_;
+        allocate(slots_for(static_cast<uint64_t>(count_) * 2));
+        for (uint32_t i = 0; i < old_size; ++i) {
+            if (!old[i].ring_entries()) continue;
+            uint32_t j = home(old[i].key);
+            while (slots_[j].ring_entries()) j = next(j);
+            slots_[j] = old[i];
+            ++count_;
+        }
+        checked_free(old);
+    }
+
+    Record* slots_ = nullptr;
+    uint32_t size_ = 0;
+    uint32_t grow_at_ = 0;
+    uint32_t count_ = 0;
+};
+
+}  // namespace crw::encoder_internal
