@@ -133,15 +133,15 @@ MatchFinder::MatchFinder(const uint8_t* input, int32_t input_length, EffectiveWi
       input_length_(input_length),
       entry_limit_(window.entry_limit),
       thresholds_(at_least_three(thresholds)),
-      records_(planned_records(input_length, window.entry_limit)),
+      records_(planned_records(input_length, window.entry_limit), blocks_),
       newest_entries_(kFewUncounted),
       sub_table_(kSubTableStart),
       deep_table_(kSubTableStart) {}
 
 MatchFinder::~MatchFinder() {
     // Free items are released already; releasing them again is harmless.
-    for (int32_t i = 0; i < subs_.used; ++i) subs_.items[i].positions.release();
-    for (int32_t i = 0; i < splits_.used; ++i) splits_.items[i].next_bytes.release();
+    for (int32_t i = 0; i < subs_.used; ++i) subs_.items[i].positions.release(blocks_);
+    for (int32_t i = 0; i < splits_.used; ++i) splits_.items[i].next_bytes.release(blocks_);
     checked_free(splits_.items);
     checked_free(subs_.items);
 }
@@ -242,10 +242,10 @@ int32_t MatchFinder::find_or_create_deep(ChunkKey key) {
 void MatchFinder::release_sub(int32_t index) {
     const int32_t split = sub_split_of(index);
     if (split != PositionList::kNoSpare) {
-        splits_.items[split].next_bytes.release();
+        splits_.items[split].next_bytes.release(blocks_);
         release(splits_, split, &Split::next_free);
     }
-    subs_.items[index].positions.release();
+    subs_.items[index].positions.release(blocks_);
     release(subs_, index, &SubRecord::next_sibling);
 }
 
@@ -279,7 +279,7 @@ void MatchFinder::add_to_sub(int32_t index, int32_t pos) {
 // to the sub-records below it; splits it once it is busy.
 void MatchFinder::add_to_node(int32_t sub, int32_t depth, int32_t pos) {
     PositionList& list = subs_.items[sub].positions;
-    list.append(pos);
+    list.append(pos, blocks_);
     if (list.spare() != PositionList::kNoSpare) add_below(sub, depth, pos);
     else if (list.size() >= thresholds_.deep_split_from && depth < kDeepestSplit) build_deep_split(sub, depth);
 }
@@ -289,8 +289,8 @@ void MatchFinder::add_to_node(int32_t sub, int32_t depth, int32_t pos) {
 void MatchFinder::add_below(int32_t sub, int32_t depth, int32_t pos) {
     const uint64_t chunk = chunk_at(pos, depth);
     PositionList& next_bytes = splits_.items[sub_split_of(sub)].next_bytes;
-    next_bytes.append(static_cast<int32_t>(static_cast<uint32_t>(chunk)));
-    next_bytes.append(static_cast<int32_t>(static_cast<uint32_t>(chunk >> 32)));
+    next_bytes.append(static_cast<int32_t>(static_cast<uint32_t>(chunk)), blocks_);
+    next_bytes.append(static_cast<int32_t>(static_cast<uint32_t>(chunk >> 32)), blocks_);
     if (!has_chunk(pos, depth)) return;
     add_to_node(find_or_create_deep({chunk, sub}), depth + kChunkLength, pos);
 }
@@ -321,18 +321,18 @@ void MatchFinder::build_subs(int32_t index) {
     const PositionList& list = records_[index].positions;
     for (int32_t i = 0; i < list.size(); ++i) {
         add_to_sub(index, list.data()[i]);
-        splits_.items[split].next_bytes.append(static_cast<int32_t>(next_bytes_at(list.data()[i])));
+        splits_.items[split].next_bytes.append(static_cast<int32_t>(next_bytes_at(list.data()[i])), blocks_);
     }
 }
 
 void MatchFinder::add_position(int32_t index, int32_t pos) {
     Record& r = records_[index];
-    r.positions.append(pos);
+    r.positions.append(pos, blocks_);
     ++entry_count_;
     const int32_t split = r.positions.spare();
     if (split != PositionList::kNoSpare) {
         add_to_sub(index, pos);
-        splits_.items[split].next_bytes.append(static_cast<int32_t>(next_bytes_at(pos)));
+        splits_.items[split].next_bytes.append(static_cast<int32_t>(next_bytes_at(pos)), blocks_);
     } else if (r.positions.size() >= thresholds_.split_from) {
         build_subs(index);
     }
@@ -534,11 +534,11 @@ void MatchFinder::evict_least_recent() {
                 free_sub(sub, long_key_at(subs_.items[sub].positions.oldest()));
                 sub = next;
             }
-            splits_.items[split].next_bytes.release();
+            splits_.items[split].next_bytes.release(blocks_);
             release(splits_, split, &Split::next_free);
         }
         entry_count_ -= r.positions.size();
-        r.positions.release();
+        r.positions.release(blocks_);
         records_.erase(index);
         return;
     }

@@ -7,19 +7,13 @@
 namespace crw::encoder_internal {
 namespace {
 
-// The pool that serves this thread's lists, if any.
-thread_local PositionBlocks* current_pool = nullptr;
-
 // A slab's first bytes chain it to the next; its blocks follow, aligned
 // like the chain's pointer.
 constexpr size_t kSlabHeader = sizeof(void*);
 
 }  // namespace
 
-PositionBlocks::PositionBlocks() : previous_(current_pool) { current_pool = this; }
-
 PositionBlocks::~PositionBlocks() {
-    current_pool = previous_;
     while (slabs_) {
         void* next;
         std::memcpy(&next, slabs_, sizeof next);
@@ -60,20 +54,20 @@ void PositionBlocks::give(int32_t* block, int size_class) {
 }
 
 int32_t* PositionBlocks::allocate(size_t words) {
-    const int size_class = current_pool ? class_of(words) : -1;
+    const int size_class = class_of(words);
     if (size_class < 0) return static_cast<int32_t*>(checked_malloc(words * sizeof(int32_t)));
-    return current_pool->take(size_class);
+    return take(size_class);
 }
 
 void PositionBlocks::release(int32_t* block, size_t words) {
-    const int size_class = current_pool ? class_of(words) : -1;
+    const int size_class = class_of(words);
     if (size_class < 0) checked_free(block);
-    else current_pool->give(block, size_class);
+    else give(block, size_class);
 }
 
 int32_t* PositionBlocks::resize(int32_t* block, size_t old_words, size_t new_words) {
-    const bool old_pooled = current_pool && class_of(old_words) >= 0;
-    const bool new_pooled = current_pool && class_of(new_words) >= 0;
+    const bool old_pooled = class_of(old_words) >= 0;
+    const bool new_pooled = class_of(new_words) >= 0;
     if (!old_pooled && !new_pooled)
         return static_cast<int32_t*>(checked_realloc(block, new_words * sizeof(int32_t)));
     int32_t* grown = allocate(new_words);

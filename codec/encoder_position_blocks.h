@@ -2,11 +2,9 @@
 // frees millions of short lists; blocks of the small sizes come from slabs
 // and go back to a free list of their size, which costs neither the general
 // allocator's time nor its header before each block. Larger blocks use the
-// heap. A pool serves the lists of its thread while it lives (the match
-// finder holds one, so all its lists are made and freed within its life);
-// lists made with no pool use the heap. Only one pool may live on a thread
-// at a time, as only one match finder does: a list must be freed by the
-// pool that made its block.
+// heap. Every list is given the pool with each call that may allocate or
+// free its block, and must be freed by the pool that made it: the match
+// finder holds one pool for all its lists, made before them and freed after.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -15,16 +13,16 @@ namespace crw::encoder_internal {
 
 class PositionBlocks {
 public:
-    PositionBlocks();
+    PositionBlocks() = default;
     ~PositionBlocks();
     PositionBlocks(const PositionBlocks&) = delete;
     PositionBlocks& operator=(const PositionBlocks&) = delete;
 
     // Blocks of `words` 32-bit words; the caller tells the size again to
     // free or resize one.
-    static int32_t* allocate(size_t words);
-    static void release(int32_t* block, size_t words);
-    static int32_t* resize(int32_t* block, size_t old_words, size_t new_words);
+    int32_t* allocate(size_t words);
+    void release(int32_t* block, size_t words);
+    int32_t* resize(int32_t* block, size_t old_words, size_t new_words);
 
     size_t memory_bytes() const { return slab_bytes_; }
 
@@ -50,7 +48,6 @@ private:
     // All slabs, chained through their first bytes.
     void* slabs_ = nullptr;
     size_t slab_bytes_ = 0;
-    PositionBlocks* previous_;
 };
 
 }  // namespace crw::encoder_internal

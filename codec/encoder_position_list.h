@@ -17,16 +17,17 @@ public:
     static constexpr int32_t kNoSpare = -1;
 
     void init() { size_and_flag_ = 0; }
-    // Frees a heap block and leaves the list empty.
-    void release() {
-        if (on_heap()) PositionBlocks::release(heap(), kHeader + static_cast<size_t>(heap()[kCapacity]));
+    // Frees a heap block (to the pool that made it) and leaves the list empty.
+    void release(PositionBlocks& blocks) {
+        if (on_heap()) blocks.release(heap(), kHeader + static_cast<size_t>(heap()[kCapacity]));
         size_and_flag_ = 0;
     }
     int32_t size() const { return static_cast<int32_t>(size_and_flag_ & kSizeMask); }
     const int32_t* data() const { return on_heap() ? heap() + kHeader + heap()[kFirst] : words_; }
     int32_t oldest() const { return data()[0]; }
 
-    void append(int32_t pos) {
+    // `blocks` gives the heap block when the list outgrows its room.
+    void append(int32_t pos, PositionBlocks& blocks) {
         const int32_t count = size();
         if (!on_heap()) {
             if (count < kInline) {
@@ -34,10 +35,10 @@ public:
                 ++size_and_flag_;
                 return;
             }
-            move_to_heap();
+            move_to_heap(blocks);
         }
         int32_t* block = heap();
-        if (block[kFirst] + count == block[kCapacity]) block = make_room(block, count);
+        if (block[kFirst] + count == block[kCapacity]) block = make_room(block, count, blocks);
         block[kHeader + block[kFirst] + count] = pos;
         ++size_and_flag_;
     }
@@ -86,8 +87,8 @@ private:
     static constexpr int32_t kFirstHeapCapacity = 7;
     static int32_t grown_capacity(int32_t capacity) { return capacity * 2 + 1; }
 
-    void move_to_heap() {
-        int32_t* block = PositionBlocks::allocate(kHeader + kFirstHeapCapacity);
+    void move_to_heap(PositionBlocks& blocks) {
+        int32_t* block = blocks.allocate(kHeader + kFirstHeapCapacity);
         block[kFirst] = 0;
         block[kCapacity] = kFirstHeapCapacity;
         block[kSpare] = kNoSpare;
@@ -98,14 +99,14 @@ private:
 
     // The block is full at its end: closes the gap left by cut positions,
     // or about doubles the room when the gap is small.
-    int32_t* make_room(int32_t* block, int32_t count) {
+    int32_t* make_room(int32_t* block, int32_t count, PositionBlocks& blocks) {
         int32_t* positions = block + kHeader;
         std::memmove(positions, positions + block[kFirst], static_cast<size_t>(count) * sizeof(int32_t));
         block[kFirst] = 0;
         if (count > block[kCapacity] / 2) {
             const int32_t capacity = grown_capacity(block[kCapacity]);
-            block = PositionBlocks::resize(block, kHeader + static_cast<size_t>(block[kCapacity]),
-                                           kHeader + static_cast<size_t>(capacity));
+            block = blocks.resize(block, kHeader + static_cast<size_t>(block[kCapacity]),
+                                  kHeader + static_cast<size_t>(capacity));
             block[kCapacity] = capacity;
             set_heap(block);
         }

@@ -31,11 +31,12 @@ class RecordTable {
 public:
     static constexpr int32_t kAbsent = -1;
 
-    // Room for `expected` records before the table first grows.
-    explicit RecordTable(uint32_t expected) { allocate(slots_for(expected)); }
+    // Room for `expected` records before the table first grows; `blocks`
+    // made the records' position blocks and must outlive the table.
+    RecordTable(uint32_t expected, PositionBlocks& blocks) : blocks_(blocks) { allocate(slots_for(expected)); }
     ~RecordTable() {
         for (uint32_t i = 0; i < size_; ++i)
-            if (slots_[i].ring_entries()) slots_[i].positions.release();
+            if (slots_[i].ring_entries()) slots_[i].positions.release(blocks_);
         checked_free(slots_);
     }
     RecordTable(const RecordTable&) = delete;
@@ -142,6 +143,7 @@ private:
         checked_free(old);
     }
 
+    PositionBlocks& blocks_;
     Record* slots_ = nullptr;
     uint32_t size_ = 0;
     uint32_t grow_at_ = 0;

@@ -77,6 +77,7 @@ TEST(EncoderKeyTable, AgreesWithAMapUnderRandomInsertsAndErases) {
 TEST(EncoderPositionList, AgreesWithADequeAcrossInlineHeapAndCuts) {
     std::mt19937 random(7);
     for (int round = 0; round < 200; ++round) {
+        PositionBlocks blocks;
         PositionList list;
         list.init();
         std::deque<int32_t> model;
@@ -86,7 +87,7 @@ TEST(EncoderPositionList, AgreesWithADequeAcrossInlineHeapAndCuts) {
         list.set_tag(tag);
         for (int step = 0; step < 300; ++step) {
             if (random() % 4 != 0 || model.empty()) {
-                list.append(next);
+                list.append(next, blocks);
                 model.push_back(next);
                 next += 1 + static_cast<int32_t>(random() % 5);
             } else {
@@ -103,7 +104,7 @@ TEST(EncoderPositionList, AgreesWithADequeAcrossInlineHeapAndCuts) {
             ASSERT_EQ(list.spare(), spare_set ? round : PositionList::kNoSpare);
             ASSERT_EQ(list.tag(), tag);
         }
-        list.release();
+        list.release(blocks);
         EXPECT_EQ(list.size(), 0);
     }
 }
@@ -124,14 +125,14 @@ TEST(EncoderPositionBlocks, ListsFromOnePoolKeepTheirOwnPositions) {
         const int i = static_cast<int>(random() % kLists);
         const uint32_t action = random() % 512;
         if (action == 0) {
-            lists[i].release();
+            lists[i].release(pool);
             models[i].clear();
         } else if (action < 4 && !models[i].empty()) {
             const int32_t cut = 1 + static_cast<int32_t>(random() % models[i].size());
             lists[i].drop_oldest(cut);
             models[i].erase(models[i].begin(), models[i].begin() + cut);
         } else {
-            lists[i].append(next);
+            lists[i].append(next, pool);
             models[i].push_back(next++);
         }
         ASSERT_EQ(lists[i].size(), static_cast<int32_t>(models[i].size())) << "step " << step;
@@ -140,7 +141,7 @@ TEST(EncoderPositionBlocks, ListsFromOnePoolKeepTheirOwnPositions) {
     for (int i = 0; i < kLists; ++i) {
         ASSERT_EQ(lists[i].size(), static_cast<int32_t>(models[i].size()));
         for (int32_t k = 0; k < lists[i].size(); ++k) ASSERT_EQ(lists[i].data()[k], models[i][k]);
-        lists[i].release();
+        lists[i].release(pool);
     }
     EXPECT_TRUE(grew_past_the_pool);
     EXPECT_GT(pool.memory_bytes(), 0u);
@@ -153,7 +154,8 @@ TEST(EncoderRecordTable, AgreesWithASetUnderRandomInsertsAndErases) {
     std::mt19937 random(11);
     for (const auto& [expected, key_range] : sizes) {
         SCOPED_TRACE(testing::Message() << "expected " << expected << ", keys " << key_range);
-        RecordTable table(expected);
+        PositionBlocks blocks;
+        RecordTable table(expected, blocks);
         std::unordered_map<uint32_t, bool> model;
         for (int step = 0; step < 20000; ++step) {
             const uint32_t key = static_cast<uint32_t>(random() % key_range) * 0x01010101u;
@@ -162,7 +164,7 @@ TEST(EncoderRecordTable, AgreesWithASetUnderRandomInsertsAndErases) {
                 const int32_t index = table.find(key);
                 ASSERT_EQ(index != RecordTable::kAbsent, present) << "step " << step;
                 if (present) {
-                    table[index].positions.release();
+                    table[index].positions.release(blocks);
                     table.erase(index);
                     model.erase(key);
                 }
@@ -173,7 +175,7 @@ TEST(EncoderRecordTable, AgreesWithASetUnderRandomInsertsAndErases) {
                 Record& r = table[index];
                 if (created) {
                     ASSERT_EQ(r.ring_entries(), 1u);
-                    r.positions.append(static_cast<int32_t>(key));
+                    r.positions.append(static_cast<int32_t>(key), blocks);
                     model[key] = true;
                 }
                 ASSERT_EQ(r.key, key);
@@ -218,7 +220,9 @@ TEST(EncoderRecencyRing, CompactionKeepsTheChosenEntriesInOrderAndGrows) {
             model.push_back(next_key++);
             ASSERT_EQ(ring.newest(), model.back());
         } else {
-            if (model.size() > 3) ASSERT_EQ(ring.after_oldest(3), model[3]);
+            if (model.size() > 3) {
+                ASSERT_EQ(ring.after_oldest(3), model[3]);
+            }
             ASSERT_EQ(ring.pop_oldest(), model.front());
             model.pop_front();
         }
