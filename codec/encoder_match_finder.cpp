@@ -89,7 +89,14 @@ Match scan_words(const int32_t* positions, const int32_t* words, int32_t count, 
         }
     }
     Word must_equal = leading_bytes_mask<Word>(best_length - depth + 1);
+    auto cannot_win = [&](int32_t at) { return ((word_at(at) ^ here) & must_equal) != 0; };
     for (; i >= 0 && best_length < longest; --i) {
+        // Most candidates cannot win: pass over them four at a time, with
+        // one branch for the four.
+        constexpr int32_t kBlock = 4;
+        while (i >= kBlock - 1 && (cannot_win(i) & cannot_win(i - 1) & cannot_win(i - 2) & cannot_win(i - 3)))
+            i -= kBlock;
+        if (i < 0) break;
         const Word differ = word_at(i) ^ here;
         if (differ & must_equal) continue;  // no longer than the best
         const int32_t distance = pos - positions[i];
