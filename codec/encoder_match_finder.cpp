@@ -32,6 +32,12 @@ uint64_t load_word(const uint8_t* at) {
     return v;
 }
 
+uint32_t load_u32(const uint8_t* at) {
+    uint32_t v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
 // Number of equal bytes at `a` and `b`, at most `limit`: eight bytes at a
 // time, then the rest one by one.
 int32_t common_length(const uint8_t* a, const uint8_t* b, int32_t limit) {
@@ -91,7 +97,14 @@ Match scan_words(const int32_t* positions, const int32_t* words, int32_t count, 
         }
     }
     Word must_equal = leading_bytes_mask<Word>(best_length - depth + 1);
+    auto cannot_win = [&](int32_t at) { return ((word_at(at) ^ here) & must_equal) != 0; };
     for (; i >= 0 && best_length < longest; --i) {
+        // Most candidates cannot win: pass over them four at a time, with
+        // one branch for the four.
+        constexpr int32_t kBlock = 4;
+        while (i >= kBlock - 1 && (cannot_win(i) & cannot_win(i - 1) & cannot_win(i - 2) & cannot_win(i - 3)))
+            i -= kBlock;
+        if (i < 0) break;
         const Word differ = word_at(i) ^ here;
         if (differ & must_equal) continue;  // no longer than the best
         const int32_t distance = pos - positions[i];
@@ -390,7 +403,7 @@ bool MatchFinder::drop_oldest_below(int32_t sub, int32_t depth, int32_t pos) {
 
 // The longest match at `pos` among `list`, newest to oldest so that the
 // nearest of equals wins. A candidate can only be longer than the best when
-// it also matches the byte at the best length; the walk ends once the best
+// it also matches the bytes up to the best length; the walk ends once the best
 // reaches `cap`, which no candidate can pass.
 Match MatchFinder::walk(const PositionList& list, int32_t pos, int32_t max_length, int32_t cap) const {
     const int32_t* positions = list.data();
@@ -404,7 +417,9 @@ Match MatchFinder::walk(const PositionList& list, int32_t pos, int32_t max_lengt
         const int32_t distance = pos - positions[i];
         if (distance <= best_length) continue;
         const uint8_t* there = input_ + positions[i];
-        if (there[best_length] != here[best_length]) continue;
+        // Only a candidate that also matches the four bytes up to the best
+        // length can be longer (the best is at least 3).
+        if (load_u32(there + best_length - 3) != load_u32(here + best_length - 3)) continue;
         const int32_t limit = distance < max_length ? distance : max_length;
         const int32_t length = packed::kMinCopy + common_length(here + packed::kMinCopy,
                                                                there + packed::kMinCopy,
