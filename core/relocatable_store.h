@@ -78,6 +78,7 @@ public:
         ++size_;
     }
     void erase(int32_t index, int32_t count) {
+        if (count <= 0) return;  // also an empty store, which has no block to move in
         for (int32_t i = index; i < index + count; ++i) items_[i].~T();
         std::memmove(static_cast<void*>(items_ + index), static_cast<const void*>(items_ + index + count),
                      sizeof(T) * static_cast<size_t>(size_ - index - count));
