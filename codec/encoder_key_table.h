@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "codec/encoder_open_addressing.h"
 #include "core/memory.h"
 
 namespace crw::encoder_internal {
@@ -62,7 +63,7 @@ public:
         for (uint32_t j = next(i); slots_[j].index != kEmpty; j = next(j)) {
             const uint32_t k = home(slots_[j].key);
             // The entry at j may move to i when its home is not within (i, j].
-            const bool stays = i <= j ? (i < k && k <= j) : (i < k || k <= j);
+            const bool stays = open_addressing::stays_behind(i, j, k);
             if (!stays) {
                 slots_[i] = slots_[j];
                 i = j;
@@ -82,28 +83,16 @@ private:
         Key key;
         int32_t index;
     };
-    // The table grows when filled to three quarters.
-    static constexpr uint32_t kLoadNumerator = 3;
-    static constexpr uint32_t kLoadDenominator = 4;
-    static constexpr uint32_t kFewestSlots = 16;
+    static uint32_t slots_for(uint64_t keys) { return open_addressing::slots_for(keys); }
 
-    static uint32_t slots_for(uint64_t keys) {
-        const uint64_t slots = keys * kLoadDenominator / kLoadNumerator + 1;
-        return slots < kFewestSlots ? kFewestSlots : slots > 0x7FFFFFFFu ? 0x7FFFFFFFu : static_cast<uint32_t>(slots);
-    }
-
-    // The high half of the key's hash, scaled to the slot count.
-    uint32_t home(Key key) const {
-        const uint64_t hash = key_word(key) * 0x9E3779B97F4A7C15ull;
-        return static_cast<uint32_t>(((hash >> 32) * size_) >> 32);
-    }
-    uint32_t next(uint32_t i) const { return i + 1 == size_ ? 0 : i + 1; }
+    uint32_t home(Key key) const { return open_addressing::home(key_word(key), size_); }
+    uint32_t next(uint32_t i) const { return open_addressing::next(i, size_); }
 
     void allocate(uint32_t size) {
         slots_ = static_cast<Slot*>(checked_malloc(static_cast<size_t>(size) * sizeof(Slot)));
         for (size_t i = 0; i < size; ++i) slots_[i].index = kEmpty;
         size_ = size;
-        grow_at_ = static_cast<uint32_t>(static_cast<uint64_t>(size) * kLoadNumerator / kLoadDenominator);
+        grow_at_ = open_addressing::grow_at(size);
         count_ = 0;
     }
 

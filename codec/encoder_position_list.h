@@ -63,8 +63,6 @@ public:
     uint32_t tag() const { return (size_and_flag_ & kTagMask) >> kTagShift; }
     void set_tag(uint32_t tag) { size_and_flag_ = (size_and_flag_ & ~kTagMask) | (tag << kTagShift); }
     static constexpr uint32_t kLargestTag = 0xFF;
-    // No list holds more positions than this.
-    static constexpr int32_t kMostPositions = (1 << 23) - 1;
     // Starts loading the heap block's header, if there is one.
     void prefetch() const {
         if (on_heap()) __builtin_prefetch(heap());
@@ -75,6 +73,7 @@ private:
     static constexpr uint32_t kHeapFlag = 0x80000000u;
     static constexpr uint32_t kTagShift = 23;
     static constexpr uint32_t kTagMask = kLargestTag << kTagShift;
+    // So a list holds at most 2^23 - 1 positions.
     static constexpr uint32_t kSizeMask = (1u << kTagShift) - 1;
     // The heap block: a header of three words, then the room for positions.
     static constexpr int32_t kFirst = 0;     // where the oldest position sits
