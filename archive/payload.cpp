@@ -73,17 +73,14 @@ PayloadResult join_stored(const OpenedArchive& opened, const String& directory, 
     return result;
 }
 
-// The stored payload where the section holds it whole, or null when it must
-// be gathered (continuation parts, or bytes past the section's loaded data,
-// which read as zeros).
+}  // namespace
+
 const uint8_t* stored_in_place(const OpenedArchive& opened) {
     const int64_t length = opened.read.settings.payload_length;
     const int64_t held = static_cast<int64_t>(opened.header.content_length) - opened.payload_offset;
     if (length < 0 || held < length) return nullptr;
     return opened.section.loaded_at(opened.payload_offset, length);
 }
-
-}  // namespace
 
 PayloadResult gather_stored_payload(const OpenedArchive& opened, const String& directory,
                                     PayloadParts& parts, StoredPayload& stored) {

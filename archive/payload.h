@@ -57,6 +57,11 @@ struct StoredPayload {
     String joined;        // holds the bytes when they were joined from parts
 };
 
+// The stored payload (settings' payload length bytes) where the first file's
+// section holds it whole, or null when it must be gathered (continuation
+// parts, or bytes past the section's loaded data, which read as zeros).
+const uint8_t* stored_in_place(const OpenedArchive& opened);
+
 // Gathers the stored payload of an opened archive as gather_payload does and
 // checks its joined length (53) and checksum (55), without decoding it.
 PayloadResult gather_stored_payload(const OpenedArchive& opened, const String& directory,

@@ -10,25 +10,33 @@ PayloadStream::PayloadStream(const uint8_t* stored, int64_t length, bool packed,
     }
 }
 
+PayloadStream::PayloadStream(DecodedSource& source, int64_t length)
+    : packed_(false), decoder_(nullptr, 0), source_(&source), source_length_(length) {}
+
 void PayloadStream::restart() {
     if (packed_) decoder_.restart();
     plain_position_ = 0;
 }
 
 bool PayloadStream::fill(int64_t want) {
+    if (source_) return source_->fill(want);
     return packed_ ? decoder_.fill(want) : true;
 }
 
 const uint8_t* PayloadStream::data() const {
+    if (source_) return source_->data();
     return packed_ ? decoder_.data() : plain_ + plain_position_;
 }
 
 int64_t PayloadStream::available() const {
+    if (source_) return source_->available();
     return packed_ ? decoder_.available() : plain_length_ - plain_position_;
 }
 
 void PayloadStream::consume(int64_t count) {
-    if (packed_) {
+    if (source_) {
+        source_->consume(count);
+    } else if (packed_) {
         decoder_.consume(count);
     } else if (count > 0) {
         plain_position_ += count < available() ? count : available();
@@ -36,10 +44,12 @@ void PayloadStream::consume(int64_t count) {
 }
 
 int64_t PayloadStream::position() const {
+    if (source_) return source_->position();
     return packed_ ? decoder_.position() : plain_position_;
 }
 
 int64_t PayloadStream::length() const {
+    if (source_) return source_length_;
     return packed_ ? decoder_.declared_length() : plain_length_;
 }
 
@@ -53,6 +63,13 @@ bool PayloadStream::skip_to(int64_t offset) {
 }
 
 bool PayloadStream::drain() {
+    if (source_) {
+        for (;;) {
+            if (!fill(kMaxWant)) return false;
+            if (available() == 0) return position() == source_length_;
+            consume(available());
+        }
+    }
     if (!packed_) return true;
     for (;;) {
         if (!decoder_.fill(kMaxWant)) return false;

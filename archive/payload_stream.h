@@ -1,12 +1,27 @@
 // The decoded payload read front to back in pieces: a packed payload through
-// the bounded stream decoder, a plain one straight from its stored bytes.
-// Nothing holds the whole decoded payload.
+// the bounded stream decoder (or from a source that decodes it elsewhere), a
+// plain one straight from its stored bytes. Nothing holds the whole decoded
+// payload.
 #pragma once
 #include <cstdint>
 
 #include "codec/stream_decoder.h"
 
 namespace crw::archive {
+
+// Decoded payload bytes that another party produces front to back (the
+// installer decodes on a second thread while it writes files).
+class DecodedSource {
+public:
+    virtual ~DecodedSource() = default;
+    // As PayloadStream::fill; may wait for the producer.
+    virtual bool fill(int64_t want) = 0;
+    virtual const uint8_t* data() const = 0;
+    virtual int64_t available() const = 0;
+    virtual void consume(int64_t count) = 0;
+    // Offset in the decoded payload of data().
+    virtual int64_t position() const = 0;
+};
 
 class PayloadStream {
 public:
@@ -20,8 +35,12 @@ public:
     // validation pass has found it: the decoder then keeps only that much.
     PayloadStream(const uint8_t* stored, int64_t length, bool packed,
                   int64_t history = StreamDecoder::kWholeHistory);
+    // The decoded payload of `length` bytes from `source`, which stays the
+    // caller's and must outlive the stream. Such a stream only goes forward.
+    PayloadStream(DecodedSource& source, int64_t length);
 
-    // Back to the payload's first byte, keeping the decoder's buffer.
+    // Back to the payload's first byte, keeping the decoder's buffer (not for
+    // a stream read from a source).
     void restart();
 
     // At least min(want, what is left) bytes available at data(); `want`
@@ -45,6 +64,8 @@ public:
 private:
     bool packed_;
     StreamDecoder decoder_;
+    DecodedSource* source_ = nullptr;
+    int64_t source_length_ = 0;
     const uint8_t* plain_ = nullptr;  // an unpacked payload's stored bytes
     int64_t plain_length_ = 0;
     int64_t plain_position_ = 0;

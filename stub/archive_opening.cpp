@@ -4,9 +4,11 @@
 
 #include "archive/archive_opening.h"
 #include "archive/archive_settings.h"
+#include "archive/payload.h"
 #include "stub/background_window.h"
 #include "stub/command_line.h"
 #include "stub/install_dir.h"
+#include "stub/payload_prefetch.h"
 #include "stub/special_folders.h"
 #include "stub/stub_messages.h"
 #include "stub/stub_state.h"
@@ -143,6 +145,12 @@ void open_archive() {
     apply_settings(state, settings);
 
     fail_on(archive::prepare_uninstaller_image(file, opened, state.uninstaller_image));
+
+    // A packed payload that this image holds whole is walked while the
+    // dialogues run; a spanned one once its parts are gathered.
+    const uint8_t* in_place = archive::stored_in_place(opened);
+    if (in_place && (state.flags & archive::kFlagPacked))
+        state.payload_prefetch = new PayloadPrefetch(in_place, settings.payload_length);
 }
 
 }  // namespace crw::stub

@@ -13,6 +13,7 @@
 #include "stub/file_loop_rules.h"
 #include "stub/installation.h"
 #include "stub/installed_file.h"
+#include "stub/payload_prefetch.h"
 #include "stub/payload_gathering.h"
 #include "stub/progress.h"
 #include "stub/special_folders.h"
@@ -381,6 +382,8 @@ void install_payload() {
         set_progress(static_cast<int>(45 + quotient(int64_t{40} * i, count)));
         install_next_record(loop, reader, stream, reread);
     }
+    // The decoding thread reads the stored bytes, which go when this returns.
+    if (state.payload_prefetch) state.payload_prefetch->stop();
     if (loop.fonts_changed) {
         DWORD_PTR ignored = 0;
         SendMessageTimeoutA(HWND_BROADCAST, WM_FONTCHANGE, 0, 0, SMTO_ABORTIFHUNG, 1000, &ignored);

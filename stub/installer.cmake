@@ -13,5 +13,6 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/directory_loop_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/installation_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_loop_win32.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/payload_prefetch_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dib_bitmap_win32.cpp)
 endif()

@@ -6,6 +6,7 @@
 #include "archive/payload_stream.h"
 #include "codec/stream_decoder.h"
 #include "core/quotient.h"
+#include "stub/payload_prefetch.h"
 #include "stub/progress.h"
 #include "stub/safe_format.h"
 #include "stub/stub_messages.h"
@@ -105,17 +106,24 @@ void gather_payload(CheckedPayload& payload) {
             report_corrupt(archive::kPartUnreadable);
     }
     const archive::StoredPayload& stored = payload.stored;
-    if (stored.packed) {
-        // Every token is proved sound before any file is written; the one
-        // decode then runs as the file loop reads the records, keeping only
-        // the history the farthest copy needs.
-        parts.decoding();
-        const StreamValidation tokens = validate_packed_stream(stored.bytes, stored.length);
-        if (!tokens.sound) report_corrupt(archive::kPayloadDecode);
-        payload.history = tokens.farthest_distance;
-        parts.decoded();
+    if (!stored.packed) {
+        payload.stream = new archive::PayloadStream(stored.bytes, stored.length, false);
+        state.status_tick = GetTickCount();
+        return;
     }
-    payload.stream = new archive::PayloadStream(stored.bytes, stored.length, stored.packed, payload.history);
+    // Every token is proved sound before any file is written; the one decode
+    // then runs as the file loop reads the records, keeping only the history
+    // the farthest copy needs, on the second thread when there is one.
+    parts.decoding();
+    PayloadPrefetch* prefetch = state.payload_prefetch;
+    if (!prefetch || !prefetch->covers(stored.bytes, stored.length))
+        prefetch = state.payload_prefetch = new PayloadPrefetch(stored.bytes, stored.length);
+    const StreamValidation& tokens = prefetch->validation();
+    if (!tokens.sound) report_corrupt(archive::kPayloadDecode);
+    payload.history = tokens.farthest_distance;
+    parts.decoded();
+    prefetch->start_decoding();
+    payload.stream = new archive::PayloadStream(*prefetch, tokens.declared);
     state.status_tick = GetTickCount();
 }
 

@@ -32,6 +32,8 @@ struct crw::IsRelocatable<crw::stub::ShortcutRequest> : std::true_type {};
 
 namespace crw::stub {
 
+class PayloadPrefetch;
+
 struct StubState {
     HINSTANCE instance = nullptr;
     HWND background_window = nullptr;
@@ -81,6 +83,9 @@ struct StubState {
     String own_path;
     String uninstaller_image;     // the stub without the archive section
     archive::OpenedArchive archive;  // the opened archive, for gathering the payload
+    // The payload's walk and decoding on a second thread; null until started
+    // (or when no thread could be started).
+    PayloadPrefetch* payload_prefetch = nullptr;
 
     // The installation, from the dialogue flow through the file loop to the
     // registration. Filled in that order; read by the later stages.

@@ -549,6 +549,33 @@ TEST(InstallerFiles, PackedPayloadsAreWrittenPieceByPiece) {
     EXPECT_FALSE(path_exists(install_root(wrong) + "\\last.txt"));
 }
 
+TEST(InstallerFiles, PackedPayloadsDecodedAheadKeepEveryFile) {
+    // The payload is decoded ahead of the file loop into a ring of a few
+    // megabytes that wraps several times here; files that are at hand whole
+    // are written from the ring after their records are read, so each must
+    // still hold its own bytes, whatever the decoding thread has put since.
+    std::vector<std::string> contents;
+    auto name_of = [](unsigned i) { return "part" + std::to_string(10 + i) + ".bin"; };
+    ArchiveRecipe recipe;
+    const std::string product = "CrwPackedAhead";
+    recipe.settings = installer_settings(product);
+    for (unsigned i = 0; i < 48; ++i) {
+        contents.push_back(packable_bytes((512u << 10) + 37 * i, 100 + i));
+        recipe.files.push_back(file_record(name_of(i), contents.back()));
+    }
+    pack_payload(recipe);
+    const std::string exe = exe_for(product);
+    ASSERT_TRUE(write_installer(exe, recipe));
+    Seen seen = run_installer(exe, "/a /e", {});
+    ASSERT_TRUE(seen.exited);
+    EXPECT_TRUE(seen.dialogs.empty()) << captions(seen);
+    EXPECT_EQ(seen.exit_code, 0u);
+    const std::string dir = install_root(product);
+    for (unsigned i = 0; i < contents.size(); ++i) {
+        EXPECT_TRUE(content(dir + "\\" + name_of(i)) == contents[i]) << name_of(i);
+    }
+}
+
 TEST(InstallerFiles, ExitStatusSwitch) {
     struct Case {
         std::string product;
