@@ -91,6 +91,14 @@ wineserver -p 2>/dev/null || true
 # Windows machine has and which would otherwise weigh on our windowed stub only.
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 drive_c=$WINEPREFIX/drive_c
+# Wine starts its desktop process (explorer.exe) for the first program with a
+# window and ends it about a second after the last one has gone, so whether a
+# run pays its start-up (~200 ms for every installer here, ours and makensis's
+# alike) would depend on how long the check before it took. A Windows machine
+# always has its shell running: one idle window keeps the desktop up for the
+# whole benchmark.
+"$wine" notepad.exe >/dev/null 2>&1 &
+for _ in $(seq 1 50); do pgrep -f 'explorer.exe /desktop' >/dev/null && break; sleep 0.1; done
 # Each program is started once before timing so that Wine's own DLLs are warm.
 "$wine" "$bin/tree_copy.exe" 'Z:\nonexistent' 'C:\warm' >/dev/null 2>&1 || true
 rm -rf "$drive_c/warm"
