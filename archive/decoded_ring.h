@@ -22,6 +22,8 @@ public:
     DecodedRing(const DecodedRing&) = delete;
     DecodedRing& operator=(const DecodedRing&) = delete;
 
+    int64_t capacity() const { return capacity_; }
+
     // Producer side: the bytes put() may take now, and putting them (at
     // most room() bytes).
     int64_t room() const;

@@ -58,6 +58,7 @@ private:
     void walk();
     void decode();
     void wake_reader();
+    bool has_refill_room() const;
 
     const uint8_t* stored_;
     int64_t length_;

@@ -72,8 +72,11 @@ void PayloadPrefetch::decode() {
         int64_t left = decoder_->available();
         if (left == 0) return;
         while (left > 0) {
-            wait_until([this] { return ring_->room() > 0 || stopping_.load(std::memory_order_acquire); },
-                       decoder_waits_, room_ready_);
+            // A full ring is refilled only once a quarter of it is free: one
+            // wake-up per many small files rather than one per file.
+            if (ring_->room() == 0)
+                wait_until([this] { return has_refill_room() || stopping_.load(std::memory_order_acquire); },
+                           decoder_waits_, room_ready_);
             if (stopping_.load(std::memory_order_acquire)) return;
             const int64_t room = ring_->room();
             const int64_t count = left < room ? left : room;
@@ -86,6 +89,10 @@ void PayloadPrefetch::decode() {
 }
 
 void PayloadPrefetch::wake_reader() { wake(reader_waits_, bytes_ready_); }
+
+// The reader can always go on while the decoder waits for this much room:
+// what the ring still holds is more than the most one fill asks for.
+bool PayloadPrefetch::has_refill_room() const { return ring_->room() >= ring_->capacity() / 4; }
 
 const StreamValidation& PayloadPrefetch::validation() {
     if (!walk_seen_) {
@@ -111,7 +118,7 @@ bool PayloadPrefetch::fill(int64_t want) {
     if (stepped_over_ > 0) {
         ring_->consume(stepped_over_);
         stepped_over_ = 0;
-        wake(decoder_waits_, room_ready_);
+        if (has_refill_room()) wake(decoder_waits_, room_ready_);
     }
     if (want > PayloadStream::kMaxWant) want = PayloadStream::kMaxWant;
     const int64_t left = validation_.declared - ring_->consumed();
