@@ -28,7 +28,7 @@ void release_previous_counts(const String& previous, const String& shared_dir) {
 
 void update_shared_counts() {
     StubState& state = stub_state();
-    if (!open_key(kSharedDllsKey)) {
+    if (!open_key(current_version_key(kSharedDllsSubkey))) {
         state.problems += "Registry error: unable to increment shared file reference counts.\r\n\r\n";
         return;
     }

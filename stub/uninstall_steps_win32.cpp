@@ -134,7 +134,7 @@ void remove_start_menu_folder(const String& start_menu) {
 void release_shared_files(const InstalledProduct& product) {
     if (product.shared_files.empty()) return;
     StubState& state = stub_state();
-    if (!open_key(kSharedDllsKey)) {
+    if (!open_key(current_version_key(kSharedDllsSubkey))) {
         state.problems += "REGISTRY ERROR:  Unable to adjust shared file reference counts.\r\n\r\n";
         return;
     }
