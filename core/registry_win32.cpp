@@ -38,10 +38,11 @@ struct RegistryState {
     String error;
 };
 
-RegistryState& state() {
-    static RegistryState registry;
-    return registry;
-}
+// Built with the program's other namespace-scope objects rather than on
+// first use, so that every use is a fixed address without a first-use check.
+RegistryState registry;
+
+RegistryState& state() { return registry; }
 
 struct Root {
     const char* prefix;
