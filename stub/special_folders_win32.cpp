@@ -11,10 +11,6 @@
 namespace crw::stub {
 namespace {
 
-// Where a folder's value is: the user's shell folders or the machine's
-// current version key.
-enum class FolderKey { ShellFolders, CurrentVersion };
-
 // The text of one value, or empty when the key or the value is missing.
 String registry_text(const String& key, const char* value) {
     if (!open_key(key, kRegOpenExisting)) return String();
@@ -23,51 +19,45 @@ String registry_text(const String& key, const char* value) {
     return text;
 }
 
-// A folder value with its default for a missing or empty value.
-String folder_or(FolderKey key, const char* value, const String& fallback) {
-    const bool shell_folders = key == FolderKey::ShellFolders;
-    const String path = windows_key(shell_folders ? CRX_USER_ROOT : CRX_MACHINE_ROOT, shell_folders ? kShellFoldersSubkey : "");
-    String text = folder_value_text(registry_text(path, value));
-    return text.empty() ? fallback : text;
-}
+// Where a folder's value is (the user's shell folders or the machine's
+// current version key) and its default for a missing or empty value: a
+// path below another folder, or a whole path.
+struct FolderSource {
+    bool shell_folder;
+    const char* value;
+    SpecialFolder base;  // kWholePath: `fallback` is the whole default
+    const char* fallback;
+};
+constexpr SpecialFolder kWholePath = SpecialFolder::System;
 
-String under_windows(const char* name) { return join(windows_folder(), name); }
+// In the order of SpecialFolder, up to Windows.
+constexpr FolderSource kFolderSources[] = {
+    {true, "Desktop", SpecialFolder::Windows, "Desktop"},
+    {true, "Personal", kWholePath, "c:\\My Documents"},
+    {true, "Favorites", SpecialFolder::Windows, "Favorites"},
+    {true, "Fonts", SpecialFolder::Windows, "Fonts"},
+    {true, "Start Menu", SpecialFolder::Windows, "Start Menu"},
+    {true, "Programs", SpecialFolder::StartMenu, "Programs"},
+    {true, "Startup", SpecialFolder::Programs, "StartUp"},
+    {false, "ProgramFilesDir", kWholePath, "c:\\Program Files"},
+    {false, "CommonFilesDir", SpecialFolder::ProgramFiles, "Common Files"},
+    {false, "DevicePath", SpecialFolder::Windows, "INF"},
+    {false, "MediaPath", SpecialFolder::Windows, "Media"},
+};
+static_assert(sizeof kFolderSources / sizeof kFolderSources[0] == static_cast<int>(SpecialFolder::Windows));
 
 }  // namespace
 
 String special_folder(SpecialFolder kind) {
-    switch (kind) {
-    case SpecialFolder::Desktop:
-        return folder_or(FolderKey::ShellFolders, "Desktop", under_windows("Desktop"));
-    case SpecialFolder::Documents:
-        return folder_or(FolderKey::ShellFolders, "Personal", "c:\\My Documents");
-    case SpecialFolder::Favorites:
-        return folder_or(FolderKey::ShellFolders, "Favorites", under_windows("Favorites"));
-    case SpecialFolder::Fonts:
-        return folder_or(FolderKey::ShellFolders, "Fonts", under_windows("Fonts"));
-    case SpecialFolder::StartMenu:
-        return folder_or(FolderKey::ShellFolders, "Start Menu", under_windows("Start Menu"));
-    case SpecialFolder::Programs:
-        return folder_or(FolderKey::ShellFolders, "Programs",
-                         join(special_folder(SpecialFolder::StartMenu), "Programs"));
-    case SpecialFolder::Startup:
-        return folder_or(FolderKey::ShellFolders, "Startup",
-                         join(special_folder(SpecialFolder::Programs), "StartUp"));
-    case SpecialFolder::ProgramFiles:
-        return folder_or(FolderKey::CurrentVersion, "ProgramFilesDir", "c:\\Program Files");
-    case SpecialFolder::CommonFiles:
-        return folder_or(FolderKey::CurrentVersion, "CommonFilesDir",
-                         join(special_folder(SpecialFolder::ProgramFiles), "Common Files"));
-    case SpecialFolder::Device:
-        return folder_or(FolderKey::CurrentVersion, "DevicePath", under_windows("INF"));
-    case SpecialFolder::Media:
-        return folder_or(FolderKey::CurrentVersion, "MediaPath", under_windows("Media"));
-    case SpecialFolder::Windows:
-        return windows_folder();
-    case SpecialFolder::System:
-        return system_folder();
-    }
-    return String();
+    if (kind == SpecialFolder::Windows) return windows_folder();
+    if (kind == SpecialFolder::System) return system_folder();
+    const FolderSource& source = kFolderSources[static_cast<int>(kind)];
+    const String key = windows_key(source.shell_folder ? CRX_USER_ROOT : CRX_MACHINE_ROOT,
+                                   source.shell_folder ? kShellFoldersSubkey : "");
+    String text = folder_value_text(registry_text(key, source.value));
+    if (!text.empty()) return text;
+    if (source.base == kWholePath) return source.fallback;
+    return join(special_folder(source.base), source.fallback);
 }
 
 char boot_drive() { return boot_drive_letter(registry_text(current_version_key(kSetupSubkey), "BootDir")); }
