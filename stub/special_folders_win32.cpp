@@ -21,28 +21,30 @@ String registry_text(const String& key, const char* value) {
 
 // Where a folder's value is (the user's shell folders or the machine's
 // current version key) and its default for a missing or empty value: a
-// path below another folder, or a whole path.
+// path below another folder, or a whole path. Twelve bytes an entry: the
+// two texts, then the folder's kind and the key as bytes.
 struct FolderSource {
-    bool shell_folder;
     const char* value;
-    SpecialFolder base;  // kWholePath: `fallback` is the whole default
     const char* fallback;
+    uint8_t base;  // a SpecialFolder; kWholePath: `fallback` is the whole default
+    bool shell_folder;
 };
-constexpr SpecialFolder kWholePath = SpecialFolder::System;
+constexpr uint8_t kWholePath = static_cast<uint8_t>(SpecialFolder::System);
+constexpr uint8_t below(SpecialFolder kind) { return static_cast<uint8_t>(kind); }
 
 // In the order of SpecialFolder, up to Windows.
 constexpr FolderSource kFolderSources[] = {
-    {true, "Desktop", SpecialFolder::Windows, "Desktop"},
-    {true, "Personal", kWholePath, "c:\\My Documents"},
-    {true, "Favorites", SpecialFolder::Windows, "Favorites"},
-    {true, "Fonts", SpecialFolder::Windows, "Fonts"},
-    {true, "Start Menu", SpecialFolder::Windows, "Start Menu"},
-    {true, "Programs", SpecialFolder::StartMenu, "Programs"},
-    {true, "Startup", SpecialFolder::Programs, "StartUp"},
-    {false, "ProgramFilesDir", kWholePath, "c:\\Program Files"},
-    {false, "CommonFilesDir", SpecialFolder::ProgramFiles, "Common Files"},
-    {false, "DevicePath", SpecialFolder::Windows, "INF"},
-    {false, "MediaPath", SpecialFolder::Windows, "Media"},
+    {"Desktop", "Desktop", below(SpecialFolder::Windows), true},
+    {"Personal", "c:\\My Documents", kWholePath, true},
+    {"Favorites", "Favorites", below(SpecialFolder::Windows), true},
+    {"Fonts", "Fonts", below(SpecialFolder::Windows), true},
+    {"Start Menu", "Start Menu", below(SpecialFolder::Windows), true},
+    {"Programs", "Programs", below(SpecialFolder::StartMenu), true},
+    {"Startup", "StartUp", below(SpecialFolder::Programs), true},
+    {"ProgramFilesDir", "c:\\Program Files", kWholePath, false},
+    {"CommonFilesDir", "Common Files", below(SpecialFolder::ProgramFiles), false},
+    {"DevicePath", "INF", below(SpecialFolder::Windows), false},
+    {"MediaPath", "Media", below(SpecialFolder::Windows), false},
 };
 static_assert(sizeof kFolderSources / sizeof kFolderSources[0] == static_cast<int>(SpecialFolder::Windows));
 
@@ -57,7 +59,7 @@ String special_folder(SpecialFolder kind) {
     String text = folder_value_text(registry_text(key, source.value));
     if (!text.empty()) return text;
     if (source.base == kWholePath) return source.fallback;
-    return join(special_folder(source.base), source.fallback);
+    return join(special_folder(static_cast<SpecialFolder>(source.base)), source.fallback);
 }
 
 char boot_drive() { return boot_drive_letter(registry_text(current_version_key(kSetupSubkey), "BootDir")); }
