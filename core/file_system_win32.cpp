@@ -4,6 +4,7 @@
 #include "core/file.h"
 #include "core/file_backend.h"
 #include "core/file_win32_support.h"
+#include "core/program_start_win32.h"
 #include "core/system_function_win32.h"
 
 namespace crw {
@@ -116,7 +117,7 @@ bool clear_attributes(const String& path, uint32_t bits) {
     return SetFileAttributesA(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL) != 0;
 }
 
-bool run_program(const String& command_line, uint32_t options, uint32_t* exit_code) {
+bool start_program_process(const String& command_line, uint32_t options, void** process_handle) {
     if (command_line.empty()) return false;
     STARTUPINFOA startup;
     PROCESS_INFORMATION process;
@@ -143,15 +144,14 @@ bool run_program(const String& command_line, uint32_t options, uint32_t* exit_co
         }
         return false;
     }
-    if (options & kRunWait) {
-        WaitForSingleObject(process.hProcess, INFINITE);
-        DWORD code = 0;
-        GetExitCodeProcess(process.hProcess, &code);
-        if (exit_code) *exit_code = code;
-    }
     CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    if (process_handle) *process_handle = process.hProcess;
+    else CloseHandle(process.hProcess);
     return true;
+}
+
+bool start_program(const String& command_line, uint32_t options) {
+    return start_program_process(command_line, options, nullptr);
 }
 
 bool open_document(const String& path) {

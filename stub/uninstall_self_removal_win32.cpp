@@ -52,7 +52,7 @@ int remove_uninstaller(const String& location) {
     });
     if (script.empty()) return kRemovalScriptNotWritten;
     const String command = "\"" + state.command_interpreter + "\" /c \"" + script + "\"";
-    if (!run_program(command, kRunNewConsole | kRunMinimized)) {
+    if (!start_program(command, kRunNewConsole | kRunMinimized)) {
         DeleteFileA(script.c_str());
         return kRemovalNotStarted;
     }
