@@ -170,6 +170,19 @@ bool file_write_time(const String& path, DateTime& time) {
     return win32::local_date_time(data.ftLastWriteTime, time);
 }
 
+}  // namespace crw
+
+// The version functions called through the import table, as every other
+// system function is: winver.h declares them without dllimport, which gives
+// each a jump stub of its own.
+extern "C" {
+__declspec(dllimport) DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR, LPDWORD);
+__declspec(dllimport) WINBOOL WINAPI GetFileVersionInfoA(LPCSTR, DWORD, DWORD, LPVOID);
+__declspec(dllimport) WINBOOL WINAPI VerQueryValueA(LPCVOID, LPCSTR, LPVOID*, PUINT);
+}
+
+namespace crw {
+
 String file_version(const String& path) {
     if (path.empty()) return String();
     DWORD ignored = 0;
