@@ -17,25 +17,16 @@ namespace crw::stub {
 namespace {
 
 BatchEnvironment gather_environment(const String& working_dir, const String& shared_dir) {
-    static const struct {
-        SpecialFolder folder;
-        String BatchEnvironment::*field;
-    } kFolders[] = {{SpecialFolder::System, &BatchEnvironment::system_dir},
-                    {SpecialFolder::Device, &BatchEnvironment::device_dir},
-                    {SpecialFolder::Media, &BatchEnvironment::media_dir},
-                    {SpecialFolder::Favorites, &BatchEnvironment::favorites_dir},
-                    {SpecialFolder::Fonts, &BatchEnvironment::font_dir},
-                    {SpecialFolder::Desktop, &BatchEnvironment::desktop_dir},
-                    {SpecialFolder::Documents, &BatchEnvironment::documents_dir},
-                    {SpecialFolder::ProgramFiles, &BatchEnvironment::program_files_dir},
-                    {SpecialFolder::StartMenu, &BatchEnvironment::start_menu_dir},
-                    {SpecialFolder::Programs, &BatchEnvironment::programs_dir},
-                    {SpecialFolder::Startup, &BatchEnvironment::startup_dir}};
+    // The special folder of each BatchFolder.
+    static const SpecialFolder kFolders[kBatchFolderCount] = {
+        SpecialFolder::System,    SpecialFolder::Device,  SpecialFolder::Media,        SpecialFolder::Favorites,
+        SpecialFolder::Fonts,     SpecialFolder::Desktop, SpecialFolder::Documents,    SpecialFolder::ProgramFiles,
+        SpecialFolder::StartMenu, SpecialFolder::Programs, SpecialFolder::Startup};
     BatchEnvironment e;
     e.install_dir = working_dir;
     e.shared_dir = shared_dir;
     e.installer_path = program_path();
-    for (const auto& entry : kFolders) e.*entry.field = special_folder(entry.folder);
+    for (int i = 0; i < kBatchFolderCount; ++i) e.folders[i] = special_folder(kFolders[i]);
     e.boot_drive = boot_drive();
     return e;
 }

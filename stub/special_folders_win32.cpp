@@ -26,25 +26,24 @@ String registry_text(const String& key, const char* value) {
 struct FolderSource {
     const char* value;
     const char* fallback;
-    uint8_t base;  // a SpecialFolder; kWholePath: `fallback` is the whole default
+    SpecialFolder base;  // kWholePath: `fallback` is the whole default
     bool shell_folder;
 };
-constexpr uint8_t kWholePath = static_cast<uint8_t>(SpecialFolder::System);
-constexpr uint8_t below(SpecialFolder kind) { return static_cast<uint8_t>(kind); }
+constexpr SpecialFolder kWholePath = SpecialFolder::System;
 
 // In the order of SpecialFolder, up to Windows.
 constexpr FolderSource kFolderSources[] = {
-    {"Desktop", "Desktop", below(SpecialFolder::Windows), true},
+    {"Desktop", "Desktop", SpecialFolder::Windows, true},
     {"Personal", "c:\\My Documents", kWholePath, true},
-    {"Favorites", "Favorites", below(SpecialFolder::Windows), true},
-    {"Fonts", "Fonts", below(SpecialFolder::Windows), true},
-    {"Start Menu", "Start Menu", below(SpecialFolder::Windows), true},
-    {"Programs", "Programs", below(SpecialFolder::StartMenu), true},
-    {"Startup", "StartUp", below(SpecialFolder::Programs), true},
+    {"Favorites", "Favorites", SpecialFolder::Windows, true},
+    {"Fonts", "Fonts", SpecialFolder::Windows, true},
+    {"Start Menu", "Start Menu", SpecialFolder::Windows, true},
+    {"Programs", "Programs", SpecialFolder::StartMenu, true},
+    {"Startup", "StartUp", SpecialFolder::Programs, true},
     {"ProgramFilesDir", "c:\\Program Files", kWholePath, false},
-    {"CommonFilesDir", "Common Files", below(SpecialFolder::ProgramFiles), false},
-    {"DevicePath", "INF", below(SpecialFolder::Windows), false},
-    {"MediaPath", "Media", below(SpecialFolder::Windows), false},
+    {"CommonFilesDir", "Common Files", SpecialFolder::ProgramFiles, false},
+    {"DevicePath", "INF", SpecialFolder::Windows, false},
+    {"MediaPath", "Media", SpecialFolder::Windows, false},
 };
 static_assert(sizeof kFolderSources / sizeof kFolderSources[0] == static_cast<int>(SpecialFolder::Windows));
 
@@ -59,7 +58,7 @@ String special_folder(SpecialFolder kind) {
     String text = folder_value_text(registry_text(key, source.value));
     if (!text.empty()) return text;
     if (source.base == kWholePath) return source.fallback;
-    return join(special_folder(static_cast<SpecialFolder>(source.base)), source.fallback);
+    return join(special_folder(source.base), source.fallback);
 }
 
 char boot_drive() { return boot_drive_letter(registry_text(current_version_key(kSetupSubkey), "BootDir")); }
