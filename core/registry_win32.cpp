@@ -237,6 +237,8 @@ String read_text(const char* name, const String& default_value, uint32_t options
     return default_value;
 }
 
+String read_text(const char* name) { return read_text(name, String()); }
+
 String read_bytes(const char* name, const String& default_value, uint32_t options) {
     String bytes;
     bool found = read_value(name, options, [&](uint32_t type, const String& data) {
