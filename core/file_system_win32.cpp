@@ -117,7 +117,8 @@ bool clear_attributes(const String& path, uint32_t bits) {
     return SetFileAttributesA(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL) != 0;
 }
 
-bool start_program_process(const String& command_line, uint32_t options, void** process_handle) {
+bool start_program_process(const String& command_line, uint32_t options, void** process_handle,
+                           const char* working_dir) {
     if (command_line.empty()) return false;
     STARTUPINFOA startup;
     PROCESS_INFORMATION process;
@@ -136,7 +137,7 @@ bool start_program_process(const String& command_line, uint32_t options, void** 
                                             : NORMAL_PRIORITY_CLASS;
     // CreateProcessA may write into the command line, so it gets a copy.
     String command = command_line;
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, flags, nullptr, working_dir,
                         &startup, &process)) {
         if (options & kRunReportFailure) {
             String message = String("Unable to create process:\r\n") + command_line;

@@ -8,6 +8,7 @@
 #include "archive/archive_format.h"
 #include "core/file_system.h"
 #include "core/paths.h"
+#include "core/program_start_win32.h"
 #include "stub/batch_text.h"
 #include "stub/progress.h"
 #include "stub/special_folders.h"
@@ -47,24 +48,12 @@ void wait_for_batch(HANDLE process) {
 }
 
 bool start_and_wait(const String& command_line, const String& working_dir, bool hidden) {
-    STARTUPINFOA startup;
-    PROCESS_INFORMATION process;
-    ZeroMemory(&startup, sizeof startup);
-    ZeroMemory(&process, sizeof process);
-    startup.cb = sizeof startup;
-    if (hidden) {
-        startup.dwFlags = STARTF_USESHOWWINDOW;
-        startup.wShowWindow = SW_HIDE;
-    }
-    // CreateProcessA may write into the command line, so it gets its own copy.
-    String command = command_line;
-    const char* directory = working_dir.empty() ? nullptr : working_dir.c_str();
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
-                        directory, &startup, &process))
+    void* process = nullptr;
+    if (!start_program_process(command_line, hidden ? kRunHidden : 0, &process,
+                               working_dir.empty() ? nullptr : working_dir.c_str()))
         return false;
-    wait_for_batch(process.hProcess);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    wait_for_batch(process);
+    CloseHandle(process);
     return true;
 }
 
