@@ -64,7 +64,7 @@ bool add_shortcut(const String& folder, const String& name, const String& target
         add_uninstall_entry(link_path, false);
         return true;
     }
-    stub_state().problems += interface_string(text::kInstallError) + " " + link_path + "\r\n";
+    add_install_error(stub_state().problems, link_path);
     return false;
 }
 
@@ -95,7 +95,7 @@ void create_shortcuts() {
                 if (add_shortcut(folder, request.name, request.target, none, state.install_dir, request.icon))
                     start_menu_used = true;
             } else {
-                state.problems += interface_string(text::kInstallError) + " " + join(folder, request.name) + "\r\n";
+                add_install_error(state.problems, join(folder, request.name));
             }
         }
         if (request.startup)

@@ -101,4 +101,11 @@ String interface_string(int number) {
     return text;
 }
 
+void add_install_error(String& problems, const String& what) {
+    problems += interface_string(text::kInstallError);
+    problems += " ";
+    problems += what;
+    problems += "\r\n";
+}
+
 }  // namespace crw::stub
