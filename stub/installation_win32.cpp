@@ -137,8 +137,12 @@ void decide_on_previous_installation() {
     if (!state.automatic) {
         const int first = previous_installation_text_number(state.previous_version,
                                                             state.product_version);
-        const String text = interface_string(first) + "\r\n" + state.previous_location + "\r\n\r\n" +
-                            interface_string(text::kOverwritePreviousInstallationQuestion);
+        // Appended piece by piece: a chain of + costs a temporary text per step.
+        String text = interface_string(first);
+        text += "\r\n";
+        text += state.previous_location;
+        text += "\r\n\r\n";
+        text += interface_string(text::kOverwritePreviousInstallationQuestion);
         if (!yes_no(text, interface_string(text::kPreviousInstallationFound), MB_ICONQUESTION))
             stop_installation(Outcome::Cancelled);
     }
