@@ -97,7 +97,10 @@ String short_time(const DateTime& value) {
 }
 
 String short_date_time(const DateTime& value) {
-    return short_date(value) + " " + short_time(value);
+    String text = short_date(value);
+    text += " ";
+    text += short_time(value);
+    return text;
 }
 
 String current_short_date() { return short_date(current_date_time()); }

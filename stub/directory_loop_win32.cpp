@@ -84,7 +84,10 @@ bool accept_directory(String& dir) {
              text::kChooseDirectoryTitle))
         return false;
     if (!exists && !create_folder(dir)) {
-        error_box(interface_string(text::kDirectoryCreationFailed) + "\n" + dir);
+        String message = interface_string(text::kDirectoryCreationFailed);
+        message += "\n";
+        message += dir;
+        error_box(message);
         return false;
     }
     return true;

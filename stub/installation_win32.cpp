@@ -183,7 +183,9 @@ void restart_computer() {
 void prepare_shared_dir() {
     StubState& state = stub_state();
     if (!(state.flags & kFlagUninstallable)) return;
-    state.shared_dir = special_folder(SpecialFolder::CommonFiles) + "\\" + state.company;
+    state.shared_dir = special_folder(SpecialFolder::CommonFiles);
+    state.shared_dir += "\\";
+    state.shared_dir += state.company;
     create_folder(state.shared_dir);
 }
 

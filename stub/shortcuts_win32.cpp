@@ -107,7 +107,9 @@ void create_shortcuts() {
     const String uninstall_dir = uninstall_directory(state.install_dir);
     const String uninstaller = join(uninstall_dir, kUninstallerName);
     const String arguments = uninstall_argument(state.product_name);
-    const String name = interface_string(text::kUninstall) + " " + state.product_name;
+    String name = interface_string(text::kUninstall);
+    name += " ";
+    name += state.product_name;
     if (start_menu_used)
         add_shortcut(join(special_folder(SpecialFolder::Programs), state.start_menu), name, uninstaller, arguments,
                      none, none);
