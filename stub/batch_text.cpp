@@ -70,14 +70,34 @@ bool batch_path_is_plain(const String& path) {
     return true;
 }
 
+// The command texts are appended piece by piece: in the stub, a chain of +
+// costs a temporary text per step.
+
 String batch_launcher_line(const String& interpreter, const String& body_path) {
-    const String body = batch_path_is_plain(body_path) ? String("\"") + body_path + "\"" : String(kBatchBodyName);
-    return String("@") + interpreter + " /e:4096 /c " + body;
+    String line = "@";
+    line += interpreter;
+    line += " /e:4096 /c ";
+    if (batch_path_is_plain(body_path)) {
+        line += "\"";
+        line += body_path;
+        line += "\"";
+    } else {
+        line += kBatchBodyName;
+    }
+    return line;
 }
 
 String batch_command_line(const String& interpreter, const String& launcher_path) {
-    if (batch_path_is_plain(launcher_path)) return String("\"") + launcher_path + "\"";
-    return String("\"") + interpreter + "\" /c " + kBatchLauncherName;
+    String line = "\"";
+    if (batch_path_is_plain(launcher_path)) {
+        line += launcher_path;
+        line += "\"";
+    } else {
+        line += interpreter;
+        line += "\" /c ";
+        line += kBatchLauncherName;
+    }
+    return line;
 }
 
 bool batch_environment_lines(const BatchEnvironment& e, String& lines) {

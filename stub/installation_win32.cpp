@@ -138,12 +138,12 @@ void decide_on_previous_installation() {
         const int first = previous_installation_text_number(state.previous_version,
                                                             state.product_version);
         // Appended piece by piece: a chain of + costs a temporary text per step.
-        String text = interface_string(first);
-        text += "\r\n";
-        text += state.previous_location;
-        text += "\r\n\r\n";
-        text += interface_string(text::kOverwritePreviousInstallationQuestion);
-        if (!yes_no(text, interface_string(text::kPreviousInstallationFound), MB_ICONQUESTION))
+        String question = interface_string(first);
+        question += "\r\n";
+        question += state.previous_location;
+        question += "\r\n\r\n";
+        question += interface_string(text::kOverwritePreviousInstallationQuestion);
+        if (!yes_no(question, interface_string(text::kPreviousInstallationFound), MB_ICONQUESTION))
             stop_installation(Outcome::Cancelled);
     }
     state.reinstall = true;
