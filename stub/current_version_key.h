@@ -33,5 +33,7 @@ inline constexpr char kSharedDllsKey[] = CRX_MACHINE_ROOT CRX_VERSION_PATH CRX_S
 String windows_key(const char* root, const char* subkey);
 // The key of the machine's settings followed by `subkey`.
 String current_version_key(const char* subkey);
+// The product's uninstall key: kUninstallKeyPrefix followed by its name.
+String product_uninstall_key(const String& product);
 
 }  // namespace crw::stub

@@ -34,7 +34,7 @@ constexpr uint32_t kStageHoldMs = 700;
 class UninstallKey {
 public:
     explicit UninstallKey(const String& product)
-        : open_(open_key(current_version_key(kUninstallSubkey) + product, kRegOpenExisting)) {}
+        : open_(open_key(product_uninstall_key(product), kRegOpenExisting)) {}
     ~UninstallKey() {
         if (open_) close_key();
     }

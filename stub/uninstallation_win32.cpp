@@ -150,7 +150,7 @@ bool remove_product(InstalledProduct& product, const String& key) {
 // "InstallLocation" once the key has been read.
 bool uninstall(String& location) {
     StubState& state = stub_state();
-    const String key = current_version_key(kUninstallSubkey) + state.product_name;
+    const String key = product_uninstall_key(state.product_name);
     // A name that cannot be a key of its own (a backslash would reach further
     // down, an empty one the Uninstall key itself) was never installed.
     if (!product_key_name_is_safe(state.product_name) || !open_key(key, kRegOpenExisting)) {
