@@ -42,7 +42,8 @@ bool is_leap_year(int32_t year) {
 }
 
 int32_t days_in_month(int32_t year, int32_t month) {
-    static const int32_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    // Bytes rather than 32-bit words: every archive's stub carries these tables.
+    static const uint8_t kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (month < 1 || month > 12) return 0;
     if (month == 2 && is_leap_year(year)) return 29;
     return kDays[month - 1];
@@ -50,7 +51,7 @@ int32_t days_in_month(int32_t year, int32_t month) {
 
 int32_t day_of_week(int32_t year, int32_t month, int32_t day) {
     // Sakamoto's method on the Gregorian calendar; 0 = Sunday.
-    static const int32_t kOffsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    static const uint8_t kOffsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
     if (month < 1 || month > 12) return 0;
     // The weekdays repeat every 400 years (146,097 days, whole weeks), so
     // the year is taken modulo 400 into 0..399 and the day modulo 7: the
@@ -96,7 +97,10 @@ String short_time(const DateTime& value) {
 }
 
 String short_date_time(const DateTime& value) {
-    return short_date(value) + " " + short_time(value);
+    String text = short_date(value);
+    text += " ";
+    text += short_time(value);
+    return text;
 }
 
 String current_short_date() { return short_date(current_date_time()); }

@@ -49,7 +49,7 @@ void fatal_error_v(const char* format, va_list args) {
 #else
     // Built without exceptions (the stub): a nested error is not shown and
     // ends the process with the same exit code.
-    if (handling) std::_Exit(1);
+    if (handling) exit_at_once(1);
 #endif
     handling = true;
     for (int i = 0; i < hook_count; ++i) hooks[i]();

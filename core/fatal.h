@@ -55,6 +55,9 @@ void set_fatal_owner(void* window);
 // Shows an already formatted fatal message and ends the process. Provided by
 // the platform backend (fatal_win32.cpp or fatal_posix.cpp).
 [[noreturn]] void show_fatal_and_exit(const char* caption, const char* text, void* owner);
+// Ends the process at once with `code`, running no exit handlers (the
+// backend's own call, so that the stub imports no second exit function).
+[[noreturn]] void exit_at_once(int code);
 
 }  // namespace crw
 

@@ -12,4 +12,6 @@ void show_fatal_and_exit(const char* caption, const char* text, void*) {
     std::exit(1);
 }
 
+void exit_at_once(int code) { std::_Exit(code); }
+
 }  // namespace crw

@@ -13,4 +13,6 @@ void show_fatal_and_exit(const char* caption, const char* text, void* owner) {
     ExitProcess(1);
 }
 
+void exit_at_once(int code) { ExitProcess(code); }
+
 }  // namespace crw

@@ -90,6 +90,10 @@ bool same_content(File& a, File& b);
 // with kRunWait it returns after the process has ended, and `exit_code` (when
 // given) receives its exit code.
 bool run_program(const String& command_line, uint32_t options, uint32_t* exit_code = nullptr);
+// run_program without waiting (kRunWait is ignored). On Windows it lives apart
+// from the waiting, so that a program that never waits (the stub) imports
+// nothing for it.
+bool start_program(const String& command_line, uint32_t options);
 // Opens a file with its associated program, the program folder as working
 // folder.
 bool open_document(const String& path);

@@ -141,6 +141,10 @@ std::vector<std::string> split_command_line(const String& command_line) {
 }
 }  // namespace
 
+bool start_program(const String& command_line, uint32_t options) {
+    return run_program(command_line, options & ~kRunWait);
+}
+
 bool run_program(const String& command_line, uint32_t options, uint32_t* exit_code) {
     std::vector<std::string> arguments = split_command_line(command_line);
     if (arguments.empty()) return false;

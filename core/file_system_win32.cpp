@@ -4,6 +4,7 @@
 #include "core/file.h"
 #include "core/file_backend.h"
 #include "core/file_win32_support.h"
+#include "core/program_start_win32.h"
 #include "core/system_function_win32.h"
 
 namespace crw {
@@ -116,7 +117,8 @@ bool clear_attributes(const String& path, uint32_t bits) {
     return SetFileAttributesA(path.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL) != 0;
 }
 
-bool run_program(const String& command_line, uint32_t options, uint32_t* exit_code) {
+bool start_program_process(const String& command_line, uint32_t options, void** process_handle,
+                           const char* working_dir) {
     if (command_line.empty()) return false;
     STARTUPINFOA startup;
     PROCESS_INFORMATION process;
@@ -135,7 +137,7 @@ bool run_program(const String& command_line, uint32_t options, uint32_t* exit_co
                                             : NORMAL_PRIORITY_CLASS;
     // CreateProcessA may write into the command line, so it gets a copy.
     String command = command_line;
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, flags, nullptr, nullptr,
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, flags, nullptr, working_dir,
                         &startup, &process)) {
         if (options & kRunReportFailure) {
             String message = String("Unable to create process:\r\n") + command_line;
@@ -143,15 +145,14 @@ bool run_program(const String& command_line, uint32_t options, uint32_t* exit_co
         }
         return false;
     }
-    if (options & kRunWait) {
-        WaitForSingleObject(process.hProcess, INFINITE);
-        DWORD code = 0;
-        GetExitCodeProcess(process.hProcess, &code);
-        if (exit_code) *exit_code = code;
-    }
     CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    if (process_handle) *process_handle = process.hProcess;
+    else CloseHandle(process.hProcess);
     return true;
+}
+
+bool start_program(const String& command_line, uint32_t options) {
+    return start_program_process(command_line, options, nullptr);
 }
 
 bool open_document(const String& path) {
@@ -169,6 +170,19 @@ bool file_write_time(const String& path, DateTime& time) {
     if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
     return win32::local_date_time(data.ftLastWriteTime, time);
 }
+
+}  // namespace crw
+
+// The version functions called through the import table, as every other
+// system function is: winver.h declares them without dllimport, which gives
+// each a jump stub of its own.
+extern "C" {
+__declspec(dllimport) DWORD WINAPI GetFileVersionInfoSizeA(LPCSTR, LPDWORD);
+__declspec(dllimport) WINBOOL WINAPI GetFileVersionInfoA(LPCSTR, DWORD, DWORD, LPVOID);
+__declspec(dllimport) WINBOOL WINAPI VerQueryValueA(LPCVOID, LPCSTR, LPVOID*, PUINT);
+}
+
+namespace crw {
 
 String file_version(const String& path) {
     if (path.empty()) return String();

@@ -30,9 +30,11 @@ bool make_absolute(String& path, const String& base) {
     if (path.empty() || !is_absolute(base) || is_absolute(path)) return false;
     if (has_drive(path) && is_drive_letter(path[0])) {
         // "D:name": the drive, the base's folder without its drive, the rest.
-        String folder = base.substr(2);
-        if (folder[folder.length() - 1] != '\\') folder.append_char('\\');
-        path = path.substr(0, 2) + folder + path.substr(2);
+        String joined = path.substr(0, 2);
+        joined += base.substr(2);
+        if (joined[joined.length() - 1] != '\\') joined.append_char('\\');
+        joined += path.substr(2);
+        path = joined;
     } else if (path[0] == '\\') {
         path = base.substr(0, 2) + path;
     } else {

@@ -49,7 +49,10 @@ bool key_exists(const String& name, bool user);
 // True when the current key holds a value of that name (any type).
 bool value_exists(const char* name);
 
-String read_text(const char* name, const String& default_value = String(), uint32_t options = 0);
+String read_text(const char* name, const String& default_value, uint32_t options = 0);
+// read_text with an empty default, which it builds itself rather than every
+// call site building and destroying one.
+String read_text(const char* name);
 int32_t read_number(const char* name, int32_t default_value = 0, uint32_t options = 0);
 bool read_bool(const char* name, bool default_value = false, uint32_t options = 0);
 double read_double(const char* name, double default_value = 0, uint32_t options = 0);

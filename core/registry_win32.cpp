@@ -38,10 +38,11 @@ struct RegistryState {
     String error;
 };
 
-RegistryState& state() {
-    static RegistryState registry;
-    return registry;
-}
+// Built with the program's other namespace-scope objects rather than on
+// first use, so that every use is a fixed address without a first-use check.
+RegistryState registry;
+
+RegistryState& state() { return registry; }
 
 struct Root {
     const char* prefix;
@@ -235,6 +236,8 @@ String read_text(const char* name, const String& default_value, uint32_t options
         return text;
     return default_value;
 }
+
+String read_text(const char* name) { return read_text(name, String()); }
 
 String read_bytes(const char* name, const String& default_value, uint32_t options) {
     String bytes;

@@ -2,7 +2,12 @@
 
 namespace crw::stub {
 
-String path_line(const String& short_dir) { return String("PATH=%PATH%;") + short_dir + "\r\n"; }
+String path_line(const String& short_dir) {
+    String line = "PATH=%PATH%;";
+    line += short_dir;
+    line += "\r\n";
+    return line;
+}
 
 bool path_dir_is_safe(const String& dir) {
     if (dir.empty()) return false;

@@ -8,6 +8,7 @@
 #include "archive/archive_format.h"
 #include "core/file_system.h"
 #include "core/paths.h"
+#include "core/program_start_win32.h"
 #include "stub/batch_text.h"
 #include "stub/progress.h"
 #include "stub/special_folders.h"
@@ -17,25 +18,16 @@ namespace crw::stub {
 namespace {
 
 BatchEnvironment gather_environment(const String& working_dir, const String& shared_dir) {
-    static const struct {
-        SpecialFolder folder;
-        String BatchEnvironment::*field;
-    } kFolders[] = {{SpecialFolder::System, &BatchEnvironment::system_dir},
-                    {SpecialFolder::Device, &BatchEnvironment::device_dir},
-                    {SpecialFolder::Media, &BatchEnvironment::media_dir},
-                    {SpecialFolder::Favorites, &BatchEnvironment::favorites_dir},
-                    {SpecialFolder::Fonts, &BatchEnvironment::font_dir},
-                    {SpecialFolder::Desktop, &BatchEnvironment::desktop_dir},
-                    {SpecialFolder::Documents, &BatchEnvironment::documents_dir},
-                    {SpecialFolder::ProgramFiles, &BatchEnvironment::program_files_dir},
-                    {SpecialFolder::StartMenu, &BatchEnvironment::start_menu_dir},
-                    {SpecialFolder::Programs, &BatchEnvironment::programs_dir},
-                    {SpecialFolder::Startup, &BatchEnvironment::startup_dir}};
+    // The special folder of each BatchFolder.
+    static const SpecialFolder kFolders[kBatchFolderCount] = {
+        SpecialFolder::System,    SpecialFolder::Device,  SpecialFolder::Media,        SpecialFolder::Favorites,
+        SpecialFolder::Fonts,     SpecialFolder::Desktop, SpecialFolder::Documents,    SpecialFolder::ProgramFiles,
+        SpecialFolder::StartMenu, SpecialFolder::Programs, SpecialFolder::Startup};
     BatchEnvironment e;
     e.install_dir = working_dir;
     e.shared_dir = shared_dir;
     e.installer_path = program_path();
-    for (const auto& entry : kFolders) e.*entry.field = special_folder(entry.folder);
+    for (int i = 0; i < kBatchFolderCount; ++i) e.folders[i] = special_folder(kFolders[i]);
     e.boot_drive = boot_drive();
     return e;
 }
@@ -56,24 +48,12 @@ void wait_for_batch(HANDLE process) {
 }
 
 bool start_and_wait(const String& command_line, const String& working_dir, bool hidden) {
-    STARTUPINFOA startup;
-    PROCESS_INFORMATION process;
-    ZeroMemory(&startup, sizeof startup);
-    ZeroMemory(&process, sizeof process);
-    startup.cb = sizeof startup;
-    if (hidden) {
-        startup.dwFlags = STARTF_USESHOWWINDOW;
-        startup.wShowWindow = SW_HIDE;
-    }
-    // CreateProcessA may write into the command line, so it gets its own copy.
-    String command = command_line;
-    const char* directory = working_dir.empty() ? nullptr : working_dir.c_str();
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, NORMAL_PRIORITY_CLASS, nullptr,
-                        directory, &startup, &process))
+    void* process = nullptr;
+    if (!start_program_process(command_line, hidden ? kRunHidden : 0, &process,
+                               working_dir.empty() ? nullptr : working_dir.c_str()))
         return false;
-    wait_for_batch(process.hProcess);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    wait_for_batch(process);
+    CloseHandle(process);
     return true;
 }
 

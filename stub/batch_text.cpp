@@ -70,14 +70,34 @@ bool batch_path_is_plain(const String& path) {
     return true;
 }
 
+// The command texts are appended piece by piece: in the stub, a chain of +
+// costs a temporary text per step.
+
 String batch_launcher_line(const String& interpreter, const String& body_path) {
-    const String body = batch_path_is_plain(body_path) ? String("\"") + body_path + "\"" : String(kBatchBodyName);
-    return String("@") + interpreter + " /e:4096 /c " + body;
+    String line = "@";
+    line += interpreter;
+    line += " /e:4096 /c ";
+    if (batch_path_is_plain(body_path)) {
+        line += "\"";
+        line += body_path;
+        line += "\"";
+    } else {
+        line += kBatchBodyName;
+    }
+    return line;
 }
 
 String batch_command_line(const String& interpreter, const String& launcher_path) {
-    if (batch_path_is_plain(launcher_path)) return String("\"") + launcher_path + "\"";
-    return String("\"") + interpreter + "\" /c " + kBatchLauncherName;
+    String line = "\"";
+    if (batch_path_is_plain(launcher_path)) {
+        line += launcher_path;
+        line += "\"";
+    } else {
+        line += interpreter;
+        line += "\" /c ";
+        line += kBatchLauncherName;
+    }
+    return line;
 }
 
 bool batch_environment_lines(const BatchEnvironment& e, String& lines) {
@@ -95,22 +115,12 @@ bool batch_environment_lines(const BatchEnvironment& e, String& lines) {
                                               "InstallerDir", "InstallerFilename", "InstallerDrive"};
     for (int i = 0; i < 7; ++i)
         if (!add_line(lines, kValueNames[i], *values[i])) return false;
-    static const struct {
-        const char* name;
-        String BatchEnvironment::*folder;
-    } kFolders[] = {{"SystemDir", &BatchEnvironment::system_dir},
-                    {"DeviceDir", &BatchEnvironment::device_dir},
-                    {"MediaDir", &BatchEnvironment::media_dir},
-                    {"FavoritesDir", &BatchEnvironment::favorites_dir},
-                    {"FontDir", &BatchEnvironment::font_dir},
-                    {"DesktopDir", &BatchEnvironment::desktop_dir},
-                    {"DocumentDir", &BatchEnvironment::documents_dir},
-                    {"ProgramsDir", &BatchEnvironment::program_files_dir},
-                    {"StartMenuDir", &BatchEnvironment::start_menu_dir},
-                    {"SMProgramsDir", &BatchEnvironment::programs_dir},
-                    {"StartupDir", &BatchEnvironment::startup_dir}};
-    for (const auto& folder : kFolders)
-        if (!add_line(lines, folder.name, e.*folder.folder)) return false;
+    // By BatchFolder.
+    static const char* const kFolderNames[kBatchFolderCount] = {
+        "SystemDir",   "DeviceDir",    "MediaDir",      "FavoritesDir", "FontDir",   "DesktopDir",
+        "DocumentDir", "ProgramsDir",  "StartMenuDir",  "SMProgramsDir", "StartupDir"};
+    for (int i = 0; i < kBatchFolderCount; ++i)
+        if (!add_line(lines, kFolderNames[i], e.folders[i])) return false;
     return add_line(lines, "BootDrive", drive_text(e.boot_drive));
 }
 

@@ -12,22 +12,24 @@ inline constexpr char kBatchBodyName[] = "ORITBF2.BAT";
 inline constexpr char kFinishedBatchWindowTitle[] = "Finished - ORITBF1";
 
 // The folders and paths the environment lines name, gathered by the caller.
+// The folders, in the order of their lines (SystemDir ... StartupDir).
+enum class BatchFolder {
+    System, Device, Media, Favorites, Fonts, Desktop, Documents, ProgramFiles, StartMenu,
+    Programs,  // the start menu's Programs folder
+    Startup,
+};
+inline constexpr int kBatchFolderCount = static_cast<int>(BatchFolder::Startup) + 1;
+
 struct BatchEnvironment {
     String install_dir;     // the working directory
     String shared_dir;
     String installer_path;  // the running stub executable
-    String system_dir;
-    String device_dir;
-    String media_dir;
-    String favorites_dir;
-    String font_dir;
-    String desktop_dir;
-    String documents_dir;
-    String program_files_dir;
-    String start_menu_dir;
-    String programs_dir;   // the start menu's Programs folder
-    String startup_dir;
+    // By BatchFolder: an array, so that the stub fills and writes them in
+    // loops over tables of names and kinds alone.
+    String folders[kBatchFolderCount];
     char boot_drive = 'C';
+
+    String& folder(BatchFolder kind) { return folders[static_cast<int>(kind)]; }
 };
 
 // True when the text holds only blanks, tabs, carriage returns and line feeds.

@@ -6,6 +6,7 @@
 
 #include "core/fatal.h"
 #include "stub/dialog_ids.h"
+#include "stub/dialog_template_expansion.h"
 #include "stub/dialog_templates.h"
 #include "stub/progress.h"
 #include "stub/shell_functions.h"
@@ -18,10 +19,16 @@ namespace {
 
 constexpr int kMaxDirectoryLength = 259;
 
-// The dialogue templates are byte arrays in the resource compiler's own
-// format (stub/dialog_templates.h, made from dialogs.rc).
-const DLGTEMPLATE* as_template(const unsigned char* bytes) {
-    return reinterpret_cast<const DLGTEMPLATE*>(bytes);
+// The full template of a compact one. The dialogue functions read a
+// template only while they create the dialogue, so one buffer serves all.
+const DLGTEMPLATE* as_template(const unsigned char* compact, int length) {
+    alignas(4) static uint16_t words[(dialog_templates::kLargestTemplateBytes + 1) / 2];
+    return static_cast<const DLGTEMPLATE*>(expand_dialog_template(compact, length, words));
+}
+
+template <int Length>
+const DLGTEMPLATE* as_template(const unsigned char (&compact)[Length]) {
+    return as_template(compact, Length);
 }
 
 void set_text(HWND dialog, int id, int number) {
@@ -124,9 +131,9 @@ INT_PTR CALLBACK text_procedure(HWND dialog, UINT message, WPARAM wparam, LPARAM
     }
 }
 
-bool run_text_dialog(const unsigned char* dialog_template, const TextDialog& d) {
+bool run_text_dialog(const DLGTEMPLATE* dialog_template, const TextDialog& d) {
     const StubState& state = stub_state();
-    return DialogBoxIndirectParamA(state.instance, as_template(dialog_template),
+    return DialogBoxIndirectParamA(state.instance, dialog_template,
                                    state.background_window, text_procedure,
                                    reinterpret_cast<LPARAM>(&d)) == CRX_ID_CONTINUE;
 }
@@ -242,12 +249,12 @@ bool run_language_dialog() {
 }
 
 bool run_licence_dialog(const String& text) {
-    return run_text_dialog(dialog_templates::LicenseDlg, {&text, text::kEULATitle, text::kEULAInstructions,
+    return run_text_dialog(as_template(dialog_templates::LicenseDlg), {&text, text::kEULATitle, text::kEULAInstructions,
                                              text::kEULAAcceptButton, text::kEULARejectButton});
 }
 
 bool run_readme_dialog(const String& text) {
-    return run_text_dialog(dialog_templates::ReadmeDlg, {&text, text::kReadmeTitle, text::kReadmeInstructions,
+    return run_text_dialog(as_template(dialog_templates::ReadmeDlg), {&text, text::kReadmeTitle, text::kReadmeInstructions,
                                             text::kContinueButton, text::kAbortButton});
 }
 

@@ -37,8 +37,12 @@ String problem_text(DirectoryProblem problem, const String& dir, const String& p
     switch (problem) {
         case DirectoryProblem::None:
             return String();
-        case DirectoryProblem::Illegal:
-            return interface_string(text::kIllegalInstallationDirectory) + "\r\n" + dir;
+        case DirectoryProblem::Illegal: {
+            String message = interface_string(text::kIllegalInstallationDirectory);
+            message += "\r\n";
+            message += dir;
+            return message;
+        }
         case DirectoryProblem::InvalidDrive:
             return format_checked(interface_string(text::kInvalidDrive), "c", upper(dir[0]));
         case DirectoryProblem::Root:
@@ -84,7 +88,10 @@ bool accept_directory(String& dir) {
              text::kChooseDirectoryTitle))
         return false;
     if (!exists && !create_folder(dir)) {
-        error_box(interface_string(text::kDirectoryCreationFailed) + "\n" + dir);
+        String message = interface_string(text::kDirectoryCreationFailed);
+        message += "\n";
+        message += dir;
+        error_box(message);
         return false;
     }
     return true;

@@ -15,20 +15,15 @@ namespace {
 constexpr int kMaxExpungeDepth = 128;
 
 // The profile folders of the user and the machine, besides the special
-// folders: none of them may be inside an expunged tree.
-constexpr int kProfileFolders[] = {
+// folders: none of them may be inside an expunged tree. (Their numbers are
+// below 256, so the table holds bytes.)
+constexpr uint8_t kProfileFolders[] = {
     CSIDL_PROFILE,          CSIDL_APPDATA,      CSIDL_LOCAL_APPDATA,  CSIDL_PERSONAL,
     CSIDL_DESKTOPDIRECTORY, CSIDL_MYPICTURES,   CSIDL_MYMUSIC,        CSIDL_MYVIDEO,
     CSIDL_TEMPLATES,        CSIDL_COMMON_APPDATA, CSIDL_COMMON_DOCUMENTS, CSIDL_COMMON_DESKTOPDIRECTORY,
     CSIDL_PROGRAM_FILES,    CSIDL_PROGRAM_FILESX86, CSIDL_WINDOWS,     CSIDL_SYSTEM,
 };
 
-constexpr SpecialFolder kSpecialFolders[] = {
-    SpecialFolder::Desktop,      SpecialFolder::Documents,   SpecialFolder::Favorites, SpecialFolder::Fonts,
-    SpecialFolder::StartMenu,    SpecialFolder::Programs,    SpecialFolder::Startup,   SpecialFolder::ProgramFiles,
-    SpecialFolder::CommonFiles,  SpecialFolder::Device,      SpecialFolder::Media,     SpecialFolder::Windows,
-    SpecialFolder::System,
-};
 
 // The long form of an existing path (short 8.3 names expanded), so that a
 // short spelling cannot slip past the comparisons.
@@ -50,7 +45,10 @@ ExpungeProtection this_machine() {
     ExpungeProtection protection;
     protection.windows_dir = long_path(special_folder(SpecialFolder::Windows));
     protection.program_files_dir = long_path(special_folder(SpecialFolder::ProgramFiles));
-    for (SpecialFolder kind : kSpecialFolders) keep(protection, special_folder(kind));
+    // Every special folder: the kinds run from Desktop to System.
+    static_assert(static_cast<int>(SpecialFolder::Desktop) == 0);
+    for (int kind = 0; kind <= static_cast<int>(SpecialFolder::System); ++kind)
+        keep(protection, special_folder(static_cast<SpecialFolder>(kind)));
     for (int csidl : kProfileFolders) {
         char buffer[MAX_PATH + 1] = {0};
         if (SUCCEEDED(shell::folder_path(csidl, buffer))) keep(protection, buffer);

@@ -17,7 +17,10 @@ String resolve_install_dir(const String& dir, const String& product, const Strin
 String resolve_start_menu(const String& start_menu, const String& company, const String& product) {
     if (!start_menu.empty()) return start_menu;
     if (company.empty()) return product;
-    return company + "\\" + product;
+    String path = company;
+    path += "\\";
+    path += product;
+    return path;
 }
 
 }  // namespace crw::stub

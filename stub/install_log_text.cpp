@@ -45,13 +45,20 @@ String format_with_path(const String& text, const String& path) {
         texts = 2;  // any other conversion: not formatted
         break;
     }
-    if (texts != 1) return text + "\r\n" + path;
+    if (texts != 1) {
+        String lines = text;
+        lines += "\r\n";
+        lines += path;
+        return lines;
+    }
     // Built by hand rather than through printf, so the path is never cut.
     String before = text.substr(0, at);
     String after = text.substr(at + 2);
     before.replace("%%", "%");
     after.replace("%%", "%");
-    return before + path + after;
+    before += path;
+    before += after;
+    return before;
 }
 
 }  // namespace crw::stub

@@ -30,7 +30,11 @@ bool archive_expired(const DateTime& today, int day, int month, int year) {
 // the formatter's whole pattern engine, which the stub would carry for this
 // one text.
 String expiration_text(int day, int month, int year) {
-    return String(month_name(month)) + " " + ordinal_suffix(day) + String::format(", %04d", year);
+    String text = month_name(month);
+    text += " ";
+    text += ordinal_suffix(day);
+    text += String::format(", %04d", year);
+    return text;
 }
 
 int previous_installation_text_number(const String& previous_version,

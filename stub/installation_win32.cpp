@@ -34,7 +34,7 @@ constexpr uint32_t kStageHoldMs = 700;
 class UninstallKey {
 public:
     explicit UninstallKey(const String& product)
-        : open_(open_key(String(kUninstallKeyPrefix) + product, kRegOpenExisting)) {}
+        : open_(open_key(product_uninstall_key(product), kRegOpenExisting)) {}
     ~UninstallKey() {
         if (open_) close_key();
     }
@@ -137,9 +137,13 @@ void decide_on_previous_installation() {
     if (!state.automatic) {
         const int first = previous_installation_text_number(state.previous_version,
                                                             state.product_version);
-        const String text = interface_string(first) + "\r\n" + state.previous_location + "\r\n\r\n" +
-                            interface_string(text::kOverwritePreviousInstallationQuestion);
-        if (!yes_no(text, interface_string(text::kPreviousInstallationFound), MB_ICONQUESTION))
+        // Appended piece by piece: a chain of + costs a temporary text per step.
+        String question = interface_string(first);
+        question += "\r\n";
+        question += state.previous_location;
+        question += "\r\n\r\n";
+        question += interface_string(text::kOverwritePreviousInstallationQuestion);
+        if (!yes_no(question, interface_string(text::kPreviousInstallationFound), MB_ICONQUESTION))
             stop_installation(Outcome::Cancelled);
     }
     state.reinstall = true;
@@ -179,7 +183,9 @@ void restart_computer() {
 void prepare_shared_dir() {
     StubState& state = stub_state();
     if (!(state.flags & kFlagUninstallable)) return;
-    state.shared_dir = special_folder(SpecialFolder::CommonFiles) + "\\" + state.company;
+    state.shared_dir = special_folder(SpecialFolder::CommonFiles);
+    state.shared_dir += "\\";
+    state.shared_dir += state.company;
     create_folder(state.shared_dir);
 }
 

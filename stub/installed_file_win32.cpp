@@ -130,13 +130,6 @@ void set_write_time(const String& path, const FILETIME& time) {
     CloseHandle(file);
 }
 
-void add_install_error(String& problems, const String& path) {
-    problems += interface_string(text::kInstallError);
-    problems += " ";
-    problems += path;
-    problems += "\r\n";
-}
-
 }  // namespace
 
 bool write_installed_file(const String& path, const char* data, int32_t length,

@@ -10,6 +10,7 @@ if(WIN32)
   target_sources(crw_stub_program PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/installed_file_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/dialogs_win32.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/dialog_template_expansion.cpp
     ${CMAKE_CURRENT_LIST_DIR}/directory_loop_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/installation_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_loop_win32.cpp

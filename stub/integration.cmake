@@ -4,6 +4,7 @@
 target_sources(crw_stub_portable PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/autoexec_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/batch_text.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/current_version_key.cpp
   ${CMAKE_CURRENT_LIST_DIR}/install_log_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/registration_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shared_files_text.cpp

@@ -7,7 +7,10 @@ namespace crw::stub {
 namespace {
 
 bool create_key(const char* root, const String& path) {
-    if (!open_key(String(root) + "Software\\" + path)) return false;
+    String key = root;
+    key += "Software\\";
+    key += path;
+    if (!open_key(key)) return false;
     close_key();
     return true;
 }

@@ -27,11 +27,18 @@ int32_t number_at(const String& text, int32_t at) {
 String uninstall_argument(const String& product) {
     String quoted = product;
     quoted.replace("\"", "\"\"");
-    return String("/u:\"") + quoted + "\"";
+    String argument = "/u:\"";
+    argument += quoted;
+    argument += "\"";
+    return argument;
 }
 
 String uninstall_command(const String& uninstaller, const String& product, bool quiet) {
-    return String("\"") + uninstaller + (quiet ? "\" /a " : "\" ") + uninstall_argument(product);
+    String command = "\"";
+    command += uninstaller;
+    command += quiet ? "\" /a " : "\" ";
+    command += uninstall_argument(product);
+    return command;
 }
 
 bool product_key_name_is_safe(const String& product) {

@@ -4,14 +4,9 @@
 #include <cstdint>
 
 #include "core/string.h"
+#include "stub/current_version_key.h"
 
 namespace crw::stub {
-
-inline constexpr char kUninstallKeyPrefix[] =
-    "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-// The same path below HKEY_LOCAL_MACHINE, for the system's registry
-// functions: the end of the text above, so the program holds it once.
-inline constexpr const char* kUninstallSubkeyPrefix = kUninstallKeyPrefix + sizeof "HKEY_LOCAL_MACHINE\\" - 1;
 
 // "/u:"<product>"": a double quote inside the name is doubled, which the
 // stub's command line reads back as one quote, so the name cannot end the

@@ -92,7 +92,7 @@ void register_uninstaller() {
     // A name that is empty or holds a backslash would name another key than
     // the product's own (the Uninstall key itself, or one below it).
     bool registered = product_key_name_is_safe(state.product_name) &&
-                      open_key(String(kUninstallKeyPrefix) + state.product_name);
+                      open_key(product_uninstall_key(state.product_name));
     if (registered) {
         registered = write_uninstall_values(state, uninstaller);
         close_key();

@@ -2,10 +2,10 @@
 // "SharedFiles" text that records which counts it holds.
 #pragma once
 
+#include "stub/current_version_key.h"
+
 namespace crw::stub {
 
-inline constexpr char kSharedDllsKey[] =
-    "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 
 // Releases the previous installation's counts on a reinstallation, then adds
 // one to the count of every file of the shared-file list and rebuilds

@@ -28,7 +28,7 @@ void release_previous_counts(const String& previous, const String& shared_dir) {
 
 void update_shared_counts() {
     StubState& state = stub_state();
-    if (!open_key(kSharedDllsKey)) {
+    if (!open_key(current_version_key(kSharedDllsSubkey))) {
         state.problems += "Registry error: unable to increment shared file reference counts.\r\n\r\n";
         return;
     }
@@ -39,7 +39,7 @@ void update_shared_counts() {
         // A name the text cannot carry would make the uninstaller read other
         // names than were counted: it is neither counted nor stored.
         if (!shared_name_is_storable(stored)) {
-            state.problems += interface_string(text::kInstallError) + " " + stored + "\r\n";
+            add_install_error(state.problems, stored);
             continue;
         }
         const String path = shared_file_path(stored, state.shared_dir);

@@ -64,7 +64,7 @@ bool add_shortcut(const String& folder, const String& name, const String& target
         add_uninstall_entry(link_path, false);
         return true;
     }
-    stub_state().problems += interface_string(text::kInstallError) + " " + link_path + "\r\n";
+    add_install_error(stub_state().problems, link_path);
     return false;
 }
 
@@ -80,23 +80,26 @@ bool create_shortcut(String& link_path, const String& target, const String& argu
 
 void create_shortcuts() {
     StubState& state = stub_state();
+    // One empty text for the arguments and folders that a shortcut goes
+    // without, rather than a temporary at every call.
+    const String none;
     const bool start_menu_safe = relative_name_is_safe(state.start_menu);
     bool start_menu_used = false;
     for (const ShortcutRequest& request : state.shortcut_requests) {
         if (request.desktop)
-            add_shortcut(special_folder(SpecialFolder::Desktop), request.name, request.target, String(),
+            add_shortcut(special_folder(SpecialFolder::Desktop), request.name, request.target, none,
                          state.install_dir, request.icon);
         if (request.start_menu) {
             const String folder = join(special_folder(SpecialFolder::Programs), state.start_menu);
             if (start_menu_safe) {
-                if (add_shortcut(folder, request.name, request.target, String(), state.install_dir, request.icon))
+                if (add_shortcut(folder, request.name, request.target, none, state.install_dir, request.icon))
                     start_menu_used = true;
             } else {
-                state.problems += interface_string(text::kInstallError) + " " + join(folder, request.name) + "\r\n";
+                add_install_error(state.problems, join(folder, request.name));
             }
         }
         if (request.startup)
-            add_shortcut(special_folder(SpecialFolder::Startup), request.name, request.target, String(),
+            add_shortcut(special_folder(SpecialFolder::Startup), request.name, request.target, none,
                          state.install_dir, request.icon);
     }
     if (!(state.flags & archive::kFlagUninstallable)) return;
@@ -104,11 +107,13 @@ void create_shortcuts() {
     const String uninstall_dir = uninstall_directory(state.install_dir);
     const String uninstaller = join(uninstall_dir, kUninstallerName);
     const String arguments = uninstall_argument(state.product_name);
-    const String name = interface_string(text::kUninstall) + " " + state.product_name;
+    String name = interface_string(text::kUninstall);
+    name += " ";
+    name += state.product_name;
     if (start_menu_used)
         add_shortcut(join(special_folder(SpecialFolder::Programs), state.start_menu), name, uninstaller, arguments,
-                     String(), String());
-    add_shortcut(uninstall_dir, name, uninstaller, arguments, String(), String());
+                     none, none);
+    add_shortcut(uninstall_dir, name, uninstaller, arguments, none, none);
 }
 
 }  // namespace crw::stub

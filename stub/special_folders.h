@@ -2,11 +2,13 @@
 // their defaults. One definition for the installer, the batch environment and
 // the uninstaller.
 #pragma once
+#include <cstdint>
+
 #include "core/string.h"
 
 namespace crw::stub {
 
-enum class SpecialFolder {
+enum class SpecialFolder : uint8_t {  // bytes in the stub's tables
     Desktop, Documents, Favorites, Fonts, StartMenu, Programs, Startup,
     ProgramFiles, CommonFiles, Device, Media, Windows, System,
 };

@@ -5,69 +5,62 @@
 #include "core/file_system.h"
 #include "core/paths.h"
 #include "core/registry.h"
+#include "stub/current_version_key.h"
 #include "stub/special_folder_text.h"
 
 namespace crw::stub {
 namespace {
 
-constexpr char kShellFoldersKey[] =
-    "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
-constexpr char kCurrentVersionKey[] = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion";
-constexpr char kSetupKey[] = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Setup";
-
 // The text of one value, or empty when the key or the value is missing.
-String registry_text(const char* key, const char* value) {
+String registry_text(const String& key, const char* value) {
     if (!open_key(key, kRegOpenExisting)) return String();
     String text = read_text(value);
     close_key();
     return text;
 }
 
-// A folder value with its default for a missing or empty value.
-String folder_or(const char* key, const char* value, const String& fallback) {
-    String text = folder_value_text(registry_text(key, value));
-    return text.empty() ? fallback : text;
-}
+// Where a folder's value is (the user's shell folders or the machine's
+// current version key) and its default for a missing or empty value: a
+// path below another folder, or a whole path. Twelve bytes an entry: the
+// two texts, then the folder's kind and the key as bytes.
+struct FolderSource {
+    const char* value;
+    const char* fallback;
+    SpecialFolder base;  // kWholePath: `fallback` is the whole default
+    bool shell_folder;
+};
+constexpr SpecialFolder kWholePath = SpecialFolder::System;
 
-String under_windows(const char* name) { return join(windows_folder(), name); }
+// In the order of SpecialFolder, up to Windows.
+constexpr FolderSource kFolderSources[] = {
+    {"Desktop", "Desktop", SpecialFolder::Windows, true},
+    {"Personal", "c:\\My Documents", kWholePath, true},
+    {"Favorites", "Favorites", SpecialFolder::Windows, true},
+    {"Fonts", "Fonts", SpecialFolder::Windows, true},
+    {"Start Menu", "Start Menu", SpecialFolder::Windows, true},
+    {"Programs", "Programs", SpecialFolder::StartMenu, true},
+    {"Startup", "StartUp", SpecialFolder::Programs, true},
+    {"ProgramFilesDir", "c:\\Program Files", kWholePath, false},
+    {"CommonFilesDir", "Common Files", SpecialFolder::ProgramFiles, false},
+    {"DevicePath", "INF", SpecialFolder::Windows, false},
+    {"MediaPath", "Media", SpecialFolder::Windows, false},
+};
+static_assert(sizeof kFolderSources / sizeof kFolderSources[0] == static_cast<int>(SpecialFolder::Windows));
 
 }  // namespace
 
 String special_folder(SpecialFolder kind) {
-    switch (kind) {
-    case SpecialFolder::Desktop:
-        return folder_or(kShellFoldersKey, "Desktop", under_windows("Desktop"));
-    case SpecialFolder::Documents:
-        return folder_or(kShellFoldersKey, "Personal", "c:\\My Documents");
-    case SpecialFolder::Favorites:
-        return folder_or(kShellFoldersKey, "Favorites", under_windows("Favorites"));
-    case SpecialFolder::Fonts:
-        return folder_or(kShellFoldersKey, "Fonts", under_windows("Fonts"));
-    case SpecialFolder::StartMenu:
-        return folder_or(kShellFoldersKey, "Start Menu", under_windows("Start Menu"));
-    case SpecialFolder::Programs:
-        return folder_or(kShellFoldersKey, "Programs",
-                         join(special_folder(SpecialFolder::StartMenu), "Programs"));
-    case SpecialFolder::Startup:
-        return folder_or(kShellFoldersKey, "Startup",
-                         join(special_folder(SpecialFolder::Programs), "StartUp"));
-    case SpecialFolder::ProgramFiles:
-        return folder_or(kCurrentVersionKey, "ProgramFilesDir", "c:\\Program Files");
-    case SpecialFolder::CommonFiles:
-        return folder_or(kCurrentVersionKey, "CommonFilesDir",
-                         join(special_folder(SpecialFolder::ProgramFiles), "Common Files"));
-    case SpecialFolder::Device:
-        return folder_or(kCurrentVersionKey, "DevicePath", under_windows("INF"));
-    case SpecialFolder::Media:
-        return folder_or(kCurrentVersionKey, "MediaPath", under_windows("Media"));
-    case SpecialFolder::Windows:
-        return windows_folder();
-    case SpecialFolder::System:
-        return system_folder();
-    }
-    return String();
+    if (kind == SpecialFolder::Windows) return windows_folder();
+    if (kind == SpecialFolder::System) return system_folder();
+    const FolderSource& source = kFolderSources[static_cast<int>(kind)];
+    const String key = windows_key(source.shell_folder ? CRX_USER_ROOT : CRX_MACHINE_ROOT,
+                                   source.shell_folder ? kShellFoldersSubkey : "");
+    String text = folder_value_text(registry_text(key, source.value));
+    if (!text.empty()) return text;
+    if (source.base == kWholePath) return source.fallback;
+    return join(special_folder(source.base), source.fallback);
 }
 
-char boot_drive() { return boot_drive_letter(registry_text(kSetupKey, "BootDir")); }
+char boot_drive() { return boot_drive_letter(registry_text(current_version_key(kSetupSubkey), "BootDir")); }
 
 }  // namespace crw::stub

@@ -43,17 +43,21 @@ HWND message_owner() {
 #define CRX_STATE_TEXT(x) #x
 #define CRX_STATE_EXPANDED_TEXT(x) CRX_STATE_TEXT(x)
 #define CRX_STATE_SYMBOL CRX_STATE_EXPANDED_TEXT(__USER_LABEL_PREFIX__) "crx_state_memory"
-extern "C" unsigned char crx_state_memory[CRX_STATE_MEMORY_SIZE];
 __asm__(".section .bss$crx_state,\"bw\"\n\t.p2align 4\n\t.globl " CRX_STATE_SYMBOL "\n" CRX_STATE_SYMBOL
         ":\n\t.space " CRX_STATE_EXPANDED_TEXT(CRX_STATE_MEMORY_SIZE) "\n\t.text");
-static_assert(sizeof(StubState) <= CRX_STATE_MEMORY_SIZE && alignof(StubState) <= 16);
+static_assert(CRX_STATE_MEMORY_SIZE == kStateMemorySize);
+static_assert(sizeof(StubState) <= kStateMemorySize && alignof(StubState) <= 16);
 
-StubState& stub_state() {
-    // Built on first use: a state kept as a ready-made image would fill a
-    // page of initialised data in every archive.
-    static StubState* const state = new (crx_state_memory) StubState();
-    return *state;
-}
+namespace {
+// Builds the state in its memory when the program starts: crx_start runs the
+// constructors of namespace-scope objects before anything else, as the C
+// runtime does in the tests that link the stub's code. (Built at run time: a
+// state kept as a ready-made image would fill a page of initialised data in
+// every archive.)
+struct StateConstruction {
+    StateConstruction() { new (crx_state_memory) StubState(); }
+} const state_construction;
+}  // namespace
 
 void exit_stub() {
     StubState& state = stub_state();
@@ -95,6 +99,13 @@ String interface_string(int number) {
     text.replace("<product>", state.product_name, false);
     text.replace("<os>", special_folder(SpecialFolder::Windows), false);
     return text;
+}
+
+void add_install_error(String& problems, const String& what) {
+    problems += interface_string(text::kInstallError);
+    problems += " ";
+    problems += what;
+    problems += "\r\n";
 }
 
 }  // namespace crw::stub

@@ -33,5 +33,8 @@ void error_box(const String& text);
 // Text of string `number` in the chosen language with "<product>" and "<os>"
 // replaced; empty when there is no such entry.
 String interface_string(int number);
+// Appends the installation-error line for `what` (a path or a name) to
+// `problems`: the InstallError text, a blank, `what` and a line end.
+void add_install_error(String& problems, const String& what);
 
 }  // namespace crw::stub

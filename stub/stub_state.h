@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <new>
 
 #include "archive/archive_opening.h"
 #include "archive/archive_settings.h"
@@ -106,7 +107,14 @@ struct StubState {
     Outcome outcome = Outcome::NotInstallable;  // set where the installation ends
 };
 
+// Zero-filled memory for the single instance (defined in stub_messages.cpp),
+// which is built there before the program's own code runs. Every use is then
+// a fixed address rather than a call (the stub uses the state in some eighty
+// places).
+inline constexpr int kStateMemorySize = 2048;
+extern "C" unsigned char crx_state_memory[kStateMemorySize];
+
 // The single instance.
-StubState& stub_state();
+inline StubState& stub_state() { return *std::launder(reinterpret_cast<StubState*>(crx_state_memory)); }
 
 }  // namespace crw::stub

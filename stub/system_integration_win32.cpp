@@ -37,8 +37,7 @@ void complete_installation() {
     set_status_string(text::kFinished);
     set_progress(100);
     if (uninstallable && !write_uninstall_data(state.install_dir))
-        state.problems += interface_string(text::kInstallError) + " " +
-                          join(uninstall_directory(state.install_dir), kUninstallDataName) + "\r\n";
+        add_install_error(state.problems, join(uninstall_directory(state.install_dir), kUninstallDataName));
 }
 
 }  // namespace crw::stub

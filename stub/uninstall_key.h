@@ -3,11 +3,13 @@
 // product keys the uninstaller deletes.
 #pragma once
 
+#include "stub/current_version_key.h"
+
 namespace crw::stub {
 
-// Product registry keys live below "Software\" of both roots.
-inline constexpr const char* kProductKeyRoots[] = {"HKEY_LOCAL_MACHINE\\Software\\",
-                                                   "HKEY_CURRENT_USER\\Software\\"};
+// Product registry keys live below "Software\" of both roots (literals that
+// the registry layer's table of roots shares).
+inline constexpr const char* kProductKeyRoots[] = {CRX_MACHINE_ROOT, CRX_USER_ROOT};
 // Parents of a product key that may go with it when they are left empty.
 inline constexpr int kMaxEmptyParentKeys = 19;
 // Start-menu folders removed, from the product's folder upwards.

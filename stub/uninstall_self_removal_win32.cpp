@@ -51,8 +51,13 @@ int remove_uninstaller(const String& location) {
         return uninstaller_removal_script(exe, uninstall_dir, location, own_path);
     });
     if (script.empty()) return kRemovalScriptNotWritten;
-    const String command = "\"" + state.command_interpreter + "\" /c \"" + script + "\"";
-    if (!run_program(command, kRunNewConsole | kRunMinimized)) {
+    // Appended piece by piece: a chain of + costs a temporary text per step.
+    String command = "\"";
+    command += state.command_interpreter;
+    command += "\" /c \"";
+    command += script;
+    command += "\"";
+    if (!start_program(command, kRunNewConsole | kRunMinimized)) {
         DeleteFileA(script.c_str());
         return kRemovalNotStarted;
     }

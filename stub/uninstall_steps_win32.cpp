@@ -134,7 +134,7 @@ void remove_start_menu_folder(const String& start_menu) {
 void release_shared_files(const InstalledProduct& product) {
     if (product.shared_files.empty()) return;
     StubState& state = stub_state();
-    if (!open_key(kSharedDllsKey)) {
+    if (!open_key(current_version_key(kSharedDllsSubkey))) {
         state.problems += "REGISTRY ERROR:  Unable to adjust shared file reference counts.\r\n\r\n";
         return;
     }
@@ -161,9 +161,10 @@ void remove_product_keys(const String& registry_path) {
     // A damaged path could name "Software" itself; such a path deletes nothing.
     if (usable_key_path(registry_path)) {
         for (const char* root : kProductKeyRoots) {
-            const String key = String(root) + registry_path;
+            const String software = String(root) + "Software\\";
+            const String key = software + registry_path;
             delete_key(key);
-            remove_empty_parent_keys(key, root);
+            remove_empty_parent_keys(key, software);
         }
     }
     delete_value(kValueProductRegistry);

@@ -36,16 +36,22 @@ namespace {
 constexpr char kCannotUninstall[] = "The uninstallation cannot be performed.";
 
 InstalledProduct read_installed_product() {
+    // The texts from a table: one loop costs the stub less code than a call
+    // with its temporaries for each value.
+    static const struct {
+        const char* name;
+        String InstalledProduct::*text;
+    } kTexts[] = {{kValueInstallLocation, &InstalledProduct::location},
+                  {kValueSharedPath, &InstalledProduct::shared_dir},
+                  {kValueUninstallBatch1, &InstalledProduct::batch_before},
+                  {kValueUninstallBatch2, &InstalledProduct::batch_after},
+                  {kValueProductFonts, &InstalledProduct::fonts},
+                  {kValueProductStartMenu, &InstalledProduct::start_menu},
+                  {kValueSharedFiles, &InstalledProduct::shared_files},
+                  {kValueProductRegistry, &InstalledProduct::registry_path}};
     InstalledProduct product;
-    product.location = read_text(kValueInstallLocation);
+    for (const auto& value : kTexts) product.*value.text = read_text(value.name);
     product.flags = static_cast<uint32_t>(read_number(kValueProductFlags, 0));
-    product.shared_dir = read_text(kValueSharedPath);
-    product.batch_before = read_text(kValueUninstallBatch1);
-    product.batch_after = read_text(kValueUninstallBatch2);
-    product.fonts = read_text(kValueProductFonts);
-    product.start_menu = read_text(kValueProductStartMenu);
-    product.shared_files = read_text(kValueSharedFiles);
-    product.registry_path = read_text(kValueProductRegistry);
     return product;
 }
 
@@ -144,7 +150,7 @@ bool remove_product(InstalledProduct& product, const String& key) {
 // "InstallLocation" once the key has been read.
 bool uninstall(String& location) {
     StubState& state = stub_state();
-    const String key = String(kUninstallKeyPrefix) + state.product_name;
+    const String key = product_uninstall_key(state.product_name);
     // A name that cannot be a key of its own (a backslash would reach further
     // down, an empty one the Uninstall key itself) was never installed.
     if (!product_key_name_is_safe(state.product_name) || !open_key(key, kRegOpenExisting)) {

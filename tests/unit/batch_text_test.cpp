@@ -12,17 +12,17 @@ BatchEnvironment sample_environment() {
     e.install_dir = "C:\\Program Files\\Demo";
     e.shared_dir = "C:\\Program Files\\Common Files\\Keldane";
     e.installer_path = "D:\\Downloads\\setup.exe";
-    e.system_dir = "C:\\windows\\system32";
-    e.device_dir = "C:\\windows\\INF";
-    e.media_dir = "C:\\windows\\Media";
-    e.favorites_dir = "C:\\users\\me\\Favorites";
-    e.font_dir = "C:\\windows\\Fonts";
-    e.desktop_dir = "C:\\users\\me\\Desktop";
-    e.documents_dir = "C:\\users\\me\\Documents";
-    e.program_files_dir = "C:\\Program Files";
-    e.start_menu_dir = "C:\\users\\me\\Start Menu";
-    e.programs_dir = "C:\\users\\me\\Start Menu\\Programs";
-    e.startup_dir = "C:\\users\\me\\Start Menu\\Programs\\StartUp";
+    e.folder(BatchFolder::System) = "C:\\windows\\system32";
+    e.folder(BatchFolder::Device) = "C:\\windows\\INF";
+    e.folder(BatchFolder::Media) = "C:\\windows\\Media";
+    e.folder(BatchFolder::Favorites) = "C:\\users\\me\\Favorites";
+    e.folder(BatchFolder::Fonts) = "C:\\windows\\Fonts";
+    e.folder(BatchFolder::Desktop) = "C:\\users\\me\\Desktop";
+    e.folder(BatchFolder::Documents) = "C:\\users\\me\\Documents";
+    e.folder(BatchFolder::ProgramFiles) = "C:\\Program Files";
+    e.folder(BatchFolder::StartMenu) = "C:\\users\\me\\Start Menu";
+    e.folder(BatchFolder::Programs) = "C:\\users\\me\\Start Menu\\Programs";
+    e.folder(BatchFolder::Startup) = "C:\\users\\me\\Start Menu\\Programs\\StartUp";
     e.boot_drive = 'c';
     return e;
 }

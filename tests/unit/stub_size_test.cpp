@@ -1,8 +1,8 @@
 // Every archive carries a copy of the stub, so its size is held to a budget:
 // the 32-bit CRX-P.EXE and CRX-U.EXE of the win32 build may not grow beyond
-// 21 pages of 4096 bytes, and their length stays a multiple of 4096 so that
+// 20 pages of 4096 bytes, and their length stays a multiple of 4096 so that
 // the archive section appended to a copy starts aligned. The complete stub
-// (installer and uninstaller) is 21 pages today: the headers, 19 pages of
+// (installer and uninstaller) is 20 pages today: the headers, 18 pages of
 // code with its constants and imports (the payload decoder compiled for
 // speed), and one of resources; its data sections are zero-filled and take no
 // room in the file. The aim is 16 (64 KB), and the budget comes down as the
@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::uintmax_t kStubBudget = 21 * 4096;
+constexpr std::uintmax_t kStubBudget = 20 * 4096;
 constexpr int kMinimumSections = 4;
 constexpr std::uintmax_t kFileAlignment = 4096;
 

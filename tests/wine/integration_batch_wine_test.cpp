@@ -10,6 +10,7 @@
 #include "core/registry.h"
 #include "stub/batch_runner.h"
 #include "stub/batch_text.h"
+#include "stub/special_folder_text.h"
 #include "stub/special_folders.h"
 #include "stub/stub_state.h"
 #include "tests/wine/integration_test_support.h"
@@ -70,6 +71,43 @@ TEST_F(IntegrationBatch, EveryFolderHasAValueAndBootDriveIsALetter) {
     EXPECT_TRUE(special_folder(SpecialFolder::System).equals(system_folder(), false));
     const char drive = boot_drive();
     EXPECT_TRUE(drive >= 'A' && drive <= 'Z') << drive;
+}
+
+// Each folder comes from its own value of its own key, and without that
+// value from its default. Read-only: the values stay as Wine made them, as
+// other tests run at the same time install below them.
+TEST_F(IntegrationBatch, EachFolderReadsItsOwnValueOrItsDefault) {
+    constexpr char kCurrentVersion[] = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion";
+    struct Case {
+        SpecialFolder kind;
+        const char* key;
+        const char* value;
+        SpecialFolder base;  // the default is below it; System: `fallback` is whole
+        const char* fallback;
+    } cases[] = {
+        {SpecialFolder::Desktop, kShellFolders, "Desktop", SpecialFolder::Windows, "Desktop"},
+        {SpecialFolder::Documents, kShellFolders, "Personal", SpecialFolder::System, "c:\\My Documents"},
+        {SpecialFolder::Favorites, kShellFolders, "Favorites", SpecialFolder::Windows, "Favorites"},
+        {SpecialFolder::Fonts, kShellFolders, "Fonts", SpecialFolder::Windows, "Fonts"},
+        {SpecialFolder::StartMenu, kShellFolders, "Start Menu", SpecialFolder::Windows, "Start Menu"},
+        {SpecialFolder::Programs, kShellFolders, "Programs", SpecialFolder::StartMenu, "Programs"},
+        {SpecialFolder::Startup, kShellFolders, "Startup", SpecialFolder::Programs, "StartUp"},
+        {SpecialFolder::ProgramFiles, kCurrentVersion, "ProgramFilesDir", SpecialFolder::System, "c:\\Program Files"},
+        {SpecialFolder::CommonFiles, kCurrentVersion, "CommonFilesDir", SpecialFolder::ProgramFiles, "Common Files"},
+        {SpecialFolder::Device, kCurrentVersion, "DevicePath", SpecialFolder::Windows, "INF"},
+        {SpecialFolder::Media, kCurrentVersion, "MediaPath", SpecialFolder::Windows, "Media"},
+    };
+    for (const Case& c : cases) {
+        String stored;
+        if (open_key(c.key, kRegOpenExisting)) {
+            stored = folder_value_text(read_text(c.value));
+            close_key();
+        }
+        const String expected = !stored.empty()                  ? stored
+                                : c.base == SpecialFolder::System ? String(c.fallback)
+                                                                  : join(special_folder(c.base), c.fallback);
+        EXPECT_STREQ(special_folder(c.kind).c_str(), expected.c_str()) << c.value;
+    }
 }
 
 TEST_F(IntegrationBatch, FoldersAreReadOnEveryUseWithTheirDefaults) {
