@@ -21,6 +21,15 @@ using stream_rules::copy_is_sound;
 using stream_rules::fits_output;
 
 
+// Whether a 16-byte piece is one load and one store; without vector
+// registers (the 32-bit stub's target) it is four of each, and a piece that
+// is not needed costs more than the test that skips it.
+#if defined(__SSE2__) || defined(__ARM_NEON)
+constexpr bool kPieceIsOneMove = true;
+#else
+constexpr bool kPieceIsOneMove = false;
+#endif
+
 // Any length in 16-byte pieces, writing and reading up to 15 bytes past
 // the end: calls into the platform's memcpy cost more than the move itself
 // for the lengths of most tokens. The source must end at least one piece
@@ -41,6 +50,29 @@ inline void copy_match(uint8_t* op, int64_t distance, int64_t count) {
     } else {
         std::memcpy(op, from, 4);
         std::memcpy(op + 4, from + 4, 4);
+    }
+}
+
+// A copy of at most kShortToken bytes from `distance` back (count <=
+// distance), in pieces that may run up to kPiece * 4 bytes past `op`.
+inline void copy_short(uint8_t* op, int64_t distance, int64_t count) {
+    const uint8_t* from = op - distance;
+    if (distance >= kPiece) {
+        // Most copies are at most two pieces long: where a piece is one
+        // vector move both go without a test; a piece past the copy's end
+        // rereads bytes already written, harmless junk.
+        move<kPiece>(op, from);
+        if (kPieceIsOneMove || count > kPiece) move<kPiece>(op + kPiece, from + kPiece);
+        if (count > 2 * kPiece) {
+            move<kPiece>(op + 2 * kPiece, from + 2 * kPiece);
+            move<kPiece>(op + 3 * kPiece, from + 3 * kPiece);
+        }
+    } else if (distance >= 8) {
+        move<8>(op, from);
+        move<8>(op + 8, from + 8);
+    } else {
+        move<4>(op, from);
+        move<4>(op + 4, from + 4);
     }
 }
 
@@ -135,46 +167,54 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
     // keeps every byte a sound copy may reach back to, so the bytes behind
     // `op` stand for the output so far in the copy rule.
     const int64_t out_end = declared_ - dropped_;
+    // The fast path stops a run's fill before the declared end, so that no
+    // run, short literal or copy of up to kShortToken bytes can pass it, and
+    // only longer copies check it.
+    const int64_t fast_room = out_end - kRunFill < target - base ? out_end - kRunFill : target - base;
+    uint8_t* const op_fast = fast_room > op - base ? base + fast_room : op;
     bool ok = true;
 
     while (op < target) {
-        // Fast path: away from the stream's end, short tokens read without
-        // checking it; every token checks the output's bounds.
-        while (ip < ip_fast && op < target) {
-            const uint32_t control = *ip++;
-            if (control >= kKindCopy) {
-                uint32_t count32 = 0, distance32 = 0;
-                stream_rules::read_copy_operands_unchecked(ip, control, count32, distance32);
-                const int64_t count = count32, distance = distance32;
-                if (!copy_is_sound(distance, count, op - base) ||
-                    !fits_output(count, op - base, out_end)) {
-                    ok = false;
+        // Fast path: away from the stream's end and the declared end, short
+        // tokens check neither; every copy checks its source.
+        while (ip < ip_fast && op < op_fast) {
+            uint32_t control = *ip++;
+            if (control < kKindCopy) {
+                if (control < kKindShortLiteral) {
+                    fill_run(op, *ip++);
+                    op += control + kRunBias;
+                    continue;
+                }
+                if (control >= kKindLongLiteral) {
+                    --ip;  // a long literal takes the exact path
                     break;
                 }
-                if (count <= kShortToken && distance >= kPiece) move_pieces(op, op - distance, count);
-                else copy_match(op, distance, count);
-                op += count;
-            } else if (control < kKindShortLiteral) {
-                const int64_t count = control + kRunBias;
-                if (!fits_output(count, op - base, out_end)) {
-                    ok = false;
-                    break;
-                }
-                std::memset(op, *ip++, kRunFill);
-                op += count;
-            } else if (control < kKindLongLiteral) {
-                const int64_t count = control & kValueMask;
-                if (!fits_output(count, op - base, out_end)) {
-                    ok = false;
-                    break;
-                }
+                const uint32_t count = control & kValueMask;
                 move_pieces(op, ip, count);
                 op += count;
                 ip += count;
-            } else {
-                --ip;  // a long literal takes the exact path
+                // A literal is nearly always followed by a copy: taking it
+                // here spares the guess at the next token's kind.
+                if (ip >= ip_fast || op >= op_fast || *ip < kKindCopy) continue;
+                control = *ip++;
+            }
+            uint32_t count32 = 0, distance32 = 0;
+            stream_rules::read_copy_operands_unchecked(ip, static_cast<uint8_t>(control), count32, distance32);
+            const int64_t count = count32, distance = distance32;
+            if (!copy_is_sound(distance, count, op - base)) {
+                ok = false;
                 break;
             }
+            if (count <= kShortToken) {
+                copy_short(op, distance, count);
+            } else {
+                if (!fits_output(count, op - base, out_end)) {
+                    ok = false;
+                    break;
+                }
+                move_long(op, op - distance, count);
+            }
+            op += count;
         }
         if (!ok || ip >= iend_ || op >= target) break;
 
@@ -186,7 +226,7 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
             if (ip == iend_) { ok = false; break; }
             count += kRunBias;
             if (!fits_output(count, op - base, out_end)) { ok = false; break; }
-            std::memset(op, *ip++, kRunFill);
+            fill_run(op, *ip++);
         } else if (kind != kKindCopy) {
             if (kind == kKindLongLiteral) {
                 if (ip == iend_) { ok = false; break; }
