@@ -23,7 +23,7 @@ namespace {
 constexpr int64_t kSlack = kRunFill;
 // The most bytes one token produces (an escaped copy).
 constexpr int64_t kMaxToken = kMaxCopy + 1;
-// Room for decoding between two slides of the kept bytes to the front.
+// Room for decoding in front of the history.
 constexpr int64_t kRoom = StreamDecoder::kMaxWant;
 
 }  // namespace
@@ -42,13 +42,18 @@ StreamDecoder::StreamDecoder(const uint8_t* stream, int64_t length, int64_t hist
     if (declared_ < history_) history_ = declared_;
     if (history_ < 0) history_ = 0;
     // Enough for the whole output when it is short; otherwise the history,
-    // the room for decoding and one token, which slides as the output grows.
-    const int64_t held = declared_ <= history_ + kRoom ? (declared_ > 0 ? declared_ : 0) : history_ + kRoom;
+    // the room for decoding and one token, used as two segments (see
+    // wrap()). An earlier segment's bytes count as kept only from kSlack
+    // past the output's end, where no piece of a token has written: one more
+    // kSlack keeps the whole history.
+    whole_ = declared_ <= history_ + kRoom;
+    const int64_t held = whole_ ? (declared_ > 0 ? declared_ : 0) : history_ + kRoom + kSlack;
     const int64_t capacity = held + kMaxToken + kSlack;
     base_ = static_cast<uint8_t*>(checked_malloc(static_cast<size_t>(capacity)));
     end_ = base_ + capacity;
     op_ = base_;
     read_ = base_;
+    earlier_end_ = base_;
 }
 
 StreamDecoder::~StreamDecoder() { checked_free(base_); }
@@ -58,6 +63,7 @@ void StreamDecoder::restart() {
     ip_ = stream_ + kHeaderSize;
     op_ = base_;
     read_ = base_;
+    earlier_end_ = base_;
     dropped_ = 0;
     damaged_ = false;
 }
@@ -67,17 +73,33 @@ void StreamDecoder::consume(int64_t count) {
     if (count > 0) read_ += count;
 }
 
-// Moves the bytes still needed (the unread ones and the history behind the
-// output) to the front of the buffer.
-void StreamDecoder::slide() {
-    const int64_t behind_output = (op_ - base_) - history_;
-    const int64_t unread = read_ - base_;
-    const int64_t shift = behind_output < unread ? behind_output : unread;
-    if (shift <= 0) return;
-    std::memmove(base_, base_ + shift, static_cast<size_t>((op_ - base_) - shift));
-    op_ -= shift;
-    read_ -= shift;
-    dropped_ += shift;
+// Starts a new segment at the buffer's front with the unread bytes; the
+// segment just finished stays where it is as the earlier one, up to the
+// unread bytes, which the new one carries on from. It holds at least the
+// history, so nothing older is needed.
+void StreamDecoder::wrap() {
+    const int64_t unread = op_ - read_;
+    std::memmove(base_, read_, static_cast<size_t>(unread));
+    earlier_end_ = read_;
+    dropped_ += read_ - base_;
+    read_ = base_;
+    op_ = base_ + unread;
+}
+
+// A copy whose source begins before the current segment, in the earlier
+// one, and may run on into the current one. The earlier segment's bytes
+// within kSlack of the output's end may have been overwritten by pieces of
+// tokens; a source there, or before the output's start, is no longer kept.
+// The bytes are moved exactly: this path is rare.
+bool StreamDecoder::copy_from_earlier(uint8_t* op, int64_t distance, int64_t count) const {
+    const int64_t at = op - base_;
+    const int64_t earlier = earlier_end_ - base_;
+    const int64_t from = at - distance + earlier;  // offset of the source in the buffer
+    if (count > distance || distance <= at || from < at + kSlack) return false;
+    const int64_t first = earlier - from < count ? earlier - from : count;
+    std::memmove(op, base_ + from, static_cast<size_t>(first));
+    std::memcpy(op + first, base_, static_cast<size_t>(count - first));
+    return true;
 }
 
 bool StreamDecoder::fill(int64_t want) {
@@ -85,7 +107,7 @@ bool StreamDecoder::fill(int64_t want) {
     if (want > kMaxWant) want = kMaxWant;
     while (available() < want && ip_ < iend_) {
         const int64_t more = want - available();
-        if (end_ - op_ < more + kMaxToken + kSlack) slide();
+        if (!whole_ && end_ - op_ < more + kMaxToken + kSlack) wrap();
         const uint8_t* target = end_ - op_ < more ? end_ : op_ + more;
         if (!decode_until(target)) {
             damaged_ = true;

@@ -202,10 +202,12 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
             stream_rules::read_copy_operands_unchecked(ip, static_cast<uint8_t>(control), count32, distance32);
             const int64_t count = count32, distance = distance32;
             if (!copy_is_sound(distance, count, op - base)) {
-                ok = false;
-                break;
-            }
-            if (count <= kShortToken) {
+                // A source before the current segment: the earlier one.
+                if (!fits_output(count, op - base, out_end) || !copy_from_earlier(op, distance, count)) {
+                    ok = false;
+                    break;
+                }
+            } else if (count <= kShortToken) {
                 copy_short(op, distance, count);
             } else {
                 if (!fits_output(count, op - base, out_end)) {
@@ -245,12 +247,16 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
             }
             count = count32;
             const int64_t distance = distance32;
-            if (!copy_is_sound(distance, count, op - base) ||
-                !fits_output(count, op - base, out_end)) {
+            if (!fits_output(count, op - base, out_end)) {
                 ok = false;
                 break;
             }
-            copy_match(op, distance, count);
+            if (copy_is_sound(distance, count, op - base)) {
+                copy_match(op, distance, count);
+            } else if (!copy_from_earlier(op, distance, count)) {
+                ok = false;
+                break;
+            }
         }
         op += count;
         if (ip >= iend_) break;
