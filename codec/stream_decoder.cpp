@@ -5,11 +5,13 @@
 #include "codec/decoder.h"
 #include "codec/decoder_pieces.h"
 #include "codec/packed_stream.h"
+#include "codec/stream_decoder_walk.h"
 #include "core/byte_cursor.h"
 #include "core/memory.h"
 
 // The decoder's set-up and its buffer's bookkeeping, which run once per
-// stream or per piece; the token loops that run once per token are in
+// stream or per piece, and the validation walk's set-up and joining of its
+// pieces; the token loops that run once per token are in
 // stream_decoder_loops.cpp.
 namespace crw {
 
@@ -27,6 +29,111 @@ constexpr int64_t kMaxToken = kMaxCopy + 1;
 constexpr int64_t kRoom = StreamDecoder::kMaxWant;
 
 }  // namespace
+
+namespace stream_walk {
+
+void describe_tokens(TokenShapes& shapes) {
+    for (int control = 0; control < 256; ++control) {
+        TokenShape& shape = shapes.of[control];
+        shape = TokenShape{};
+        const uint8_t value = control & kValueMask;
+        if (control < kKindShortLiteral) {
+            shape.step = 2;
+            shape.count = value + kRunBias;
+        } else if (control < kKindLongLiteral) {
+            shape.step = 1 + value;
+            shape.count = value;
+        } else if (control < kKindCopy || (control & kCopyLengthMask) == 0) {
+            shape.flags = kLongForm;
+        } else {
+            const bool wide = (control & kCopyWide) != 0;
+            shape.step = wide ? 4 : 3;
+            shape.count = (control & kCopyLengthMask) + kCopyBias;
+            shape.copy_count = shape.count;
+            shape.flags = kDistanceBias;
+            shape.distance_mask = wide ? 0xFFFFFF : 0xFFFF;
+        }
+    }
+}
+
+}  // namespace stream_walk
+
+namespace {
+
+using namespace stream_walk;
+
+// Pieces of the walk: enough for the lanes to stay busy to the end, each
+// long enough that its start-up walk costs little.
+constexpr int kMaxPieces = 64;
+constexpr uint32_t kMinPieceLength = 64 * 1024;
+// Steps of a start-up walk: far more than a walk from a guessed offset
+// needs to fall into step where the tokens are short; where they are long
+// literals it may not, and the join walks that piece again.
+constexpr int kStartUpSteps = 4096;
+
+// Joins the walked pieces in order from the first token; a piece whose
+// start the tokens before it do not reach, or whose farthest copy might
+// reach before the output's start, is walked again with every check. Each
+// piece produces at most the declared length, which the output so far does
+// not pass either, so their sum stays within 32 bits.
+bool join_pieces(const uint8_t* stream, uint32_t end, const Piece* pieces, int count, uint32_t& at,
+                 int64_t& produced, uint32_t& farthest, uint32_t declared) {
+    for (int i = 0; i < count; ++i) {
+        const Piece& piece = pieces[i];
+        uint32_t so_far = static_cast<uint32_t>(produced);
+        if (at == piece.start && piece.farthest <= so_far) {
+            at = piece.end;
+            so_far += piece.produced;
+            produced = so_far;
+            if (piece.farthest > farthest) farthest = piece.farthest;
+        } else if (at < piece.stop && !walk_checked(stream, end, at, piece.stop, produced, farthest)) {
+            return false;
+        }
+        if (produced > declared) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length) {
+    StreamValidation result;
+    // A stream longer than a signed 32-bit length cannot be a payload; the
+    // walk then keeps its offsets in 32 bits.
+    if (!is_packed_stream(stream, length) || length < kHeaderSize || length > INT32_MAX) return result;
+    const int64_t declared = static_cast<int32_t>(load_u32(stream + 4));
+    result.declared = declared;
+    if (declared < 0) return result;
+    const uint32_t end = static_cast<uint32_t>(length);
+    uint32_t at = kHeaderSize;
+    int64_t produced = 0;
+    uint32_t farthest = 0;
+    const uint32_t fast_end = end > kHeaderSize + kOperandReach ? end - kOperandReach : kHeaderSize;
+    const uint32_t body = fast_end - kHeaderSize;
+    const int count = body / kMinPieceLength < kMaxPieces ? static_cast<int>(body / kMinPieceLength) : kMaxPieces;
+    if (count >= 3) {
+        TokenShapes shapes;
+        describe_tokens(shapes);
+        Piece pieces[kMaxPieces];
+        const uint32_t length_of_piece = body / static_cast<uint32_t>(count);
+        pieces[0].start = kHeaderSize;
+        for (int i = 1; i < count; ++i) {
+            const uint32_t guess = kHeaderSize + static_cast<uint32_t>(i) * length_of_piece;
+            const uint32_t start = walk_into_step(stream, shapes, guess, fast_end, kStartUpSteps);
+            pieces[i].start = start > pieces[i - 1].start ? start : pieces[i - 1].start;
+            pieces[i - 1].stop = pieces[i].start;
+        }
+        pieces[count - 1].stop = fast_end;
+        if (!walk_pieces(stream, shapes, pieces, count, static_cast<uint32_t>(declared)) ||
+            !join_pieces(stream, end, pieces, count, at, produced, farthest, static_cast<uint32_t>(declared)))
+            return result;
+    }
+    // The rest (all of a short stream), every token checked.
+    if (!walk_checked(stream, end, at, end, produced, farthest)) return result;
+    result.sound = at == end && produced == declared;
+    result.farthest_distance = farthest;
+    return result;
+}
 
 StreamDecoder::StreamDecoder(const uint8_t* stream, int64_t length, int64_t history) {
     if (!is_packed_stream(stream, length) || length < kHeaderSize) return;

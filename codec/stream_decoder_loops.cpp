@@ -1,7 +1,7 @@
-// The token loops of the piecewise decoder: the validation walk and the
-// decoding loop, which run once per token of the payload (an installer built
-// for size compiles this file for speed). The set-up is in
-// stream_decoder.cpp.
+// The token loops of the piecewise decoder: the validation walk's lanes and
+// checked walks, and the decoding loop, which run once per token of the
+// payload (an installer built for size compiles this file for speed). The
+// set-up, and the joining of the walk's pieces, are in stream_decoder.cpp.
 #include "codec/stream_decoder.h"
 
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "codec/decoder.h"
 #include "codec/decoder_pieces.h"
 #include "codec/stream_decoder_rules.h"
+#include "codec/stream_decoder_walk.h"
 #include "codec/packed_stream.h"
 #include "core/byte_cursor.h"
 
@@ -78,60 +79,136 @@ inline void copy_short(uint8_t* op, int64_t distance, int64_t count) {
 
 }  // namespace
 
-StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length) {
-    StreamValidation result;
-    // A stream longer than a signed 32-bit length cannot be a payload; the
-    // walk then keeps its offsets in 32 bits.
-    if (!is_packed_stream(stream, length) || length < kHeaderSize || length > INT32_MAX) return result;
-    const int64_t declared = static_cast<int32_t>(load_u32(stream + 4));
-    result.declared = declared;
-    // A token cut by the end leaves the offset beyond it, which ends the
-    // walk. The output may pass the declared length only until the end,
-    // where the totals are compared: it grows with every token, so a token
-    // that overshoots fails that comparison.
-    const uint32_t end = static_cast<uint32_t>(length);
-    uint32_t at = kHeaderSize;
-    int64_t produced = 0;
-    uint32_t farthest = 0;
-    // Tokens that begin more than kCopyOperandReach bytes before the end have
-    // every operand byte inside the stream (a literal's data is skipped, not
-    // read), so they are walked without checking it.
-    const uint32_t fast_end = end > kHeaderSize + stream_rules::kCopyOperandReach
-                                  ? end - static_cast<uint32_t>(stream_rules::kCopyOperandReach)
-                                  : kHeaderSize;
-    while (at < fast_end) {
-        const uint8_t control = stream[at];
-        if (control >= kKindCopy) {
-            const uint8_t* ip = stream + at + 1;
-            uint32_t count = 0, distance = 0;
-            stream_rules::read_copy_operands_unchecked(ip, control, count, distance);
-            at = static_cast<uint32_t>(ip - stream);
-            if (!copy_is_sound(distance, count, produced)) return result;
-            if (distance > farthest) farthest = distance;
-            produced += count;
-        } else if (control >= kKindShortLiteral) {
-            uint32_t count = control & kValueMask;
-            if (control >= kKindLongLiteral) {
-                count += stream[at + 1] * static_cast<uint32_t>(kLongLiteralUnit);
-                ++at;
-            }
-            at += 1 + count;  // at most 2^31 + 16384: no wrap-around
-            produced += count;
-        } else {
-            produced += control + kRunBias;
-            at += 2;
+namespace stream_walk {
+namespace {
+
+// A lane walks one piece at a time.
+struct Lane {
+    uint32_t at;
+    uint32_t stop;
+    uint32_t produced;
+    uint32_t farthest;  // with kUnsoundCopy
+};
+
+// A long literal or an escaped copy: rare, so apart from the lanes' loop.
+__attribute__((noinline)) void step_long_form(const uint8_t* stream, Lane& lane) {
+    const uint8_t control = stream[lane.at];
+    uint32_t count = 0, distance = 0;
+    if (control < kKindCopy) {
+        count = (control & kValueMask) + stream[lane.at + 1] * static_cast<uint32_t>(kLongLiteralUnit);
+        lane.at += 2 + count;  // at most 2^31 + 16385: no wrap-around
+    } else {
+        const uint8_t* ip = stream + lane.at + 1;
+        stream_rules::read_copy_operands_unchecked(ip, control, count, distance);
+        lane.at = static_cast<uint32_t>(ip - stream);
+        if (count > distance) distance |= kUnsoundCopy;
+    }
+    if (distance > lane.farthest) lane.farthest = distance;
+    lane.produced += count;
+}
+
+// One token of a lane's piece, without a branch on a short token's kind:
+// a token that is not a copy has a distance of 0.
+inline void step_lane(const uint8_t* stream, const TokenShapes& shapes, Lane& lane) {
+    const uint32_t at = lane.at;
+    const TokenShape& shape = shapes.of[stream[at]];
+    if (shape.flags & kLongForm) {
+        step_long_form(stream, lane);
+        return;
+    }
+    uint32_t distance = (load_u32(stream + at + 1) & shape.distance_mask) + (shape.flags & kDistanceBias);
+    // A copy longer than its distance sets the top bit, which no distance has.
+    distance |= (distance - shape.copy_count) & kUnsoundCopy;
+    lane.farthest = distance > lane.farthest ? distance : lane.farthest;
+    lane.produced += shape.count;
+    lane.at = at + shape.step;
+}
+
+// Between two checks of the lanes' output against the declared length: few
+// enough tokens that a 32-bit count cannot wrap around in between.
+constexpr int kStepsBetweenChecks = 256;
+
+Lane lane_for(const Piece& piece) { return Lane{piece.start, piece.stop, 0, 0}; }
+
+void save(const Lane& lane, Piece& piece) {
+    piece.end = lane.at;
+    piece.produced = lane.produced;
+    piece.farthest = lane.farthest;
+}
+
+// One lane alone, for at most `steps` tokens. False when its output passes
+// `declared`.
+__attribute__((noinline)) bool walk_lane(const uint8_t* stream, const TokenShapes& shapes, Lane& lane,
+                                         uint32_t declared, int steps) {
+    for (int i = 1; i <= steps && lane.at < lane.stop; ++i) {
+        step_lane(stream, shapes, lane);
+        if (i % kStepsBetweenChecks == 0 && lane.produced > declared) return false;
+    }
+    return lane.produced <= declared;
+}
+
+}  // namespace
+
+uint32_t walk_into_step(const uint8_t* stream, const TokenShapes& shapes, uint32_t from, uint32_t limit,
+                        int tokens) {
+    Lane lane{from, limit, 0, 0};
+    walk_lane(stream, shapes, lane, UINT32_MAX, tokens);
+    return lane.at < limit ? lane.at : limit;
+}
+
+bool walk_pieces(const uint8_t* stream, const TokenShapes& shapes, Piece* pieces, int count, uint32_t declared) {
+    // Three lanes: more gain nothing measurable, and their state stays in
+    // registers. A lane that ends its piece takes the next one, until none
+    // is left; the lanes still walking then end theirs one at a time.
+    constexpr int kLanes = 3;
+    Lane lanes[kLanes];
+    int walking[kLanes];  // the piece of each lane, or -1
+    for (int k = 0; k < kLanes; ++k) {
+        walking[k] = k;
+        lanes[k] = lane_for(pieces[k]);
+    }
+    int next = kLanes;
+    while (next < count) {
+        Lane a = lanes[0], b = lanes[1], c = lanes[2];
+        for (int i = 0; i < kStepsBetweenChecks; ++i) {
+            if ((a.at >= a.stop) | (b.at >= b.stop) | (c.at >= c.stop)) break;
+            step_lane(stream, shapes, a);
+            step_lane(stream, shapes, b);
+            step_lane(stream, shapes, c);
+        }
+        lanes[0] = a;
+        lanes[1] = b;
+        lanes[2] = c;
+        for (int k = 0; k < kLanes && next < count; ++k) {
+            if (lanes[k].produced > declared) return false;
+            if (lanes[k].at < lanes[k].stop) continue;
+            save(lanes[k], pieces[walking[k]]);
+            walking[k] = next;
+            lanes[k] = lane_for(pieces[next++]);
         }
     }
-    // The last tokens: every length checked against the end.
-    while (at < end) {
+    for (int k = 0; k < kLanes; ++k) {
+        if (!walk_lane(stream, shapes, lanes[k], declared, INT32_MAX)) return false;
+        save(lanes[k], pieces[walking[k]]);
+    }
+    return true;
+}
+
+bool walk_checked(const uint8_t* stream, uint32_t end, uint32_t& at_io, uint32_t stop, int64_t& produced_io,
+                  uint32_t& farthest_io) {
+    uint32_t at = at_io;
+    int64_t produced = produced_io;
+    uint32_t farthest = farthest_io;
+    // A token cut by the end leaves the offset beyond it, which ends the
+    // walk.
+    while (at < stop) {
         const uint8_t control = stream[at++];
         if (control >= kKindCopy) {
             const uint8_t* ip = stream + at;
             uint32_t count = 0, distance = 0;
-            if (!stream_rules::read_copy_operands(ip, stream + length, control, count, distance))
-                return result;
+            if (!stream_rules::read_copy_operands(ip, stream + end, control, count, distance)) return false;
             at = static_cast<uint32_t>(ip - stream);
-            if (!copy_is_sound(distance, count, produced)) return result;
+            if (!copy_is_sound(distance, count, produced)) return false;
             if (distance > farthest) farthest = distance;
             produced += count;
         } else {
@@ -141,7 +218,7 @@ StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length) {
                 ++at;
             } else {
                 if (control >= kKindLongLiteral) {
-                    if (at == end) return result;
+                    if (at == end) return false;
                     count += stream[at++] * static_cast<uint32_t>(kLongLiteralUnit);
                 }
                 at += count;  // at most 2^31 + 16383: no wrap-around
@@ -149,11 +226,13 @@ StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length) {
             produced += count;
         }
     }
-    result.sound = at == end && produced == declared;
-    result.farthest_distance = farthest;
-    return result;
+    at_io = at;
+    produced_io = produced;
+    farthest_io = farthest;
+    return true;
 }
 
+}  // namespace stream_walk
 
 // Decodes tokens until the output reaches `target` or the stream ends. The
 // caller leaves room for one more token behind `target`, or the declared
@@ -228,7 +307,7 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
             if (ip == iend_) { ok = false; break; }
             count += kRunBias;
             if (!fits_output(count, op - base, out_end)) { ok = false; break; }
-            fill_run(op, *ip++);
+            std::memset(op, *ip++, kRunFill);
         } else if (kind != kKindCopy) {
             if (kind == kKindLongLiteral) {
                 if (ip == iend_) { ok = false; break; }
