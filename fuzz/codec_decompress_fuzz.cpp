@@ -64,13 +64,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const crw::StreamValidation validation = crw::validate_packed_stream(stream.data(), static_cast<int64_t>(size));
     if (validation.sound != check.ok()) std::abort();
     if (validation.sound && pieces_ok && pieces_compared) {
-        // Keeping only the history the farthest copy needs: the same bytes.
+        // Keeping only the history the farthest copy needs: the same bytes,
+        // also for a reader that leaves part of each piece unread (odd
+        // lengths), whose bytes the buffer carries over.
         crw::StreamDecoder bounded(stream.data(), static_cast<int64_t>(size), validation.farthest_distance);
         std::string again;
         while (again.size() < pieces.size()) {
             if (!bounded.fill(crw::StreamDecoder::kMaxWant) || bounded.available() == 0) std::abort();
-            again.append(reinterpret_cast<const char*>(bounded.data()), static_cast<size_t>(bounded.available()));
-            bounded.consume(bounded.available());
+            const int64_t take = size % 2 ? bounded.available() / 2 + 1 : bounded.available();
+            again.append(reinterpret_cast<const char*>(bounded.data()), static_cast<size_t>(take));
+            bounded.consume(take);
         }
         if (!bounded.fill(1) || !bounded.finished() || again != pieces) std::abort();
     }
