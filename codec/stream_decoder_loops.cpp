@@ -39,21 +39,6 @@ inline void move_long(uint8_t* to, const uint8_t* from, int64_t count) {
     for (int64_t i = 0; i < count; i += kPiece) std::memcpy(to + i, from + i, kPiece);
 }
 
-// A copy of `count` bytes from `distance` back (count <= distance), writing
-// up to kPiece - 1 bytes past its end.
-inline void copy_match(uint8_t* op, int64_t distance, int64_t count) {
-    const uint8_t* from = op - distance;
-    if (distance >= kPiece) {
-        move_long(op, from, count);
-    } else if (distance >= 8) {
-        std::memcpy(op, from, 8);
-        std::memcpy(op + 8, from + 8, 8);
-    } else {
-        std::memcpy(op, from, 4);
-        std::memcpy(op + 4, from + 4, 4);
-    }
-}
-
 // A copy of at most kShortToken bytes from `distance` back (count <=
 // distance), in pieces that may run up to kPiece * 4 bytes past `op`.
 inline void copy_short(uint8_t* op, int64_t distance, int64_t count) {
@@ -314,9 +299,8 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
                 count += *ip++ * static_cast<int64_t>(kLongLiteralUnit);
             }
             if (count > iend_ - ip || !fits_output(count, op - base, out_end)) { ok = false; break; }
-            // Near the stream's end the literal is moved exactly.
-            if (iend_ - ip - count >= kPiece) move_long(op, ip, count);
-            else if (count > 0) std::memcpy(op, ip, static_cast<size_t>(count));
+            // The exact path's moves are rare or long: the library's.
+            std::memcpy(op, ip, static_cast<size_t>(count));
             ip += count;
         } else {
             uint32_t count32 = 0, distance32 = 0;
@@ -331,7 +315,7 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
                 break;
             }
             if (copy_is_sound(distance, count, op - base)) {
-                copy_match(op, distance, count);
+                std::memcpy(op, op - distance, static_cast<size_t>(count));
             } else if (!copy_from_earlier(op, distance, count)) {
                 ok = false;
                 break;
