@@ -6,7 +6,7 @@
 // otherwise produce the same bytes; the piecewise decoder accepts exactly
 // what the validator accepts and then gives the same bytes as the decoder;
 // the validation pass that produces nothing accepts the same streams, also
-// at the end of a stream long enough to be walked in pieces.
+// inside a stream long enough to be walked in pieces.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -64,25 +64,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pieces_compared && pieces_ok != check.ok()) std::abort();
     const crw::StreamValidation validation = crw::validate_packed_stream(stream.data(), static_cast<int64_t>(size));
     if (validation.sound != check.ok()) std::abort();
-    // Behind 320 KB of runs and before a few empty literals, the stream is
-    // long enough for the walk to cut it into pieces that lanes walk side
-    // by side, and its tokens come in the last of them: still judged as the
-    // stream check judges it.
-    if (size > 8 && size <= 4096) {
-        constexpr uint32_t kRuns = 160u << 10;
-        std::vector<uint8_t> behind_runs(stream.begin(), stream.begin() + 8);
-        for (uint32_t i = 0; i < kRuns; ++i) {
-            behind_runs.push_back(0x3F);  // 66 times 'x'
-            behind_runs.push_back('x');
+    // Between long literals, in a stream of 220 KB, the walk cuts the tokens
+    // into three pieces that lanes walk side by side; 20 KB of runs just
+    // before them take in the second piece's start-up walk, which falls into
+    // step there, so that they are walked in that piece: still judged as the
+    // stream check judges them. A quarter of the inputs (by their last byte)
+    // take this longer walk, which costs more than all the rest.
+    if (size > 8 && size <= 4096 && data[size - 1] % 4 == 0) {
+        auto long_literals = [](std::vector<uint8_t>& tokens, int count) {
+            for (int i = 0; i < count; ++i) {
+                tokens.push_back(0x80 | 63);  // 16,383 bytes
+                tokens.push_back(255);
+                tokens.insert(tokens.end(), 16383, 'x');
+            }
+            return static_cast<uint32_t>(count) * 16383;
+        };
+        std::vector<uint8_t> between(stream.begin(), stream.begin() + 8);
+        uint32_t filler = long_literals(between, 4);
+        for (int i = 0; i < 10240; ++i) {
+            between.push_back(0x3F);  // 66 times 'x'
+            between.push_back('x');
+            filler += 66;
         }
-        behind_runs.insert(behind_runs.end(), stream.begin() + 8, stream.end());
-        // Empty literals, so that its last tokens are not the stream's last.
-        behind_runs.insert(behind_runs.end(), 8, 0x40);
-        const uint32_t declared = static_cast<uint32_t>(check.declared) + kRuns * 66;
-        for (int i = 0; i < 4; ++i) behind_runs[4 + i] = static_cast<uint8_t>(declared >> (8 * i));
-        const int64_t length = static_cast<int64_t>(behind_runs.size());
-        if (crw::validate_packed_stream(behind_runs.data(), length).sound !=
-            crw::check_packed_stream(behind_runs.data(), length).ok())
+        between.insert(between.end(), stream.begin() + 8, stream.end());
+        filler += long_literals(between, 8);
+        const uint32_t declared = static_cast<uint32_t>(check.declared) + filler;
+        for (int i = 0; i < 4; ++i) between[4 + i] = static_cast<uint8_t>(declared >> (8 * i));
+        const int64_t length = static_cast<int64_t>(between.size());
+        if (crw::validate_packed_stream(between.data(), length).sound != crw::check_packed_stream(between.data(), length).ok())
             std::abort();
     }
     if (validation.sound && pieces_ok && pieces_compared) {
