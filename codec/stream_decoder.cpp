@@ -30,6 +30,7 @@ constexpr int64_t kRoom = StreamDecoder::kMaxWant;
 
 }  // namespace
 
+#if CRW_WALK_IN_LANES
 namespace stream_walk {
 
 void describe_tokens(TokenShapes& shapes) {
@@ -96,6 +97,8 @@ bool join_pieces(const uint8_t* stream, uint32_t end, const Piece* pieces, int c
 
 }  // namespace
 
+#endif  // CRW_WALK_IN_LANES
+
 StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length) {
     StreamValidation result;
     // A stream longer than a signed 32-bit length cannot be a payload; the
@@ -108,7 +111,8 @@ StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length) {
     uint32_t at = kHeaderSize;
     int64_t produced = 0;
     uint32_t farthest = 0;
-    const uint32_t fast_end = end > kHeaderSize + kOperandReach ? end - kOperandReach : kHeaderSize;
+#if CRW_WALK_IN_LANES
+    const uint32_t fast_end = end > kHeaderSize + stream_walk::kOperandReach ? end - stream_walk::kOperandReach : kHeaderSize;
     const uint32_t body = fast_end - kHeaderSize;
     const int count = body / kMinPieceLength < kMaxPieces ? static_cast<int>(body / kMinPieceLength) : kMaxPieces;
     if (count >= 3) {
@@ -128,8 +132,10 @@ StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length) {
             !join_pieces(stream, end, pieces, count, at, produced, farthest, static_cast<uint32_t>(declared)))
             return result;
     }
-    // The rest (all of a short stream), every token checked.
-    if (!walk_checked(stream, end, at, end, produced, farthest)) return result;
+#endif
+    // The rest (all of a short stream, and of any on a 32-bit target), every
+    // token checked.
+    if (!stream_walk::walk_checked(stream, end, at, end, produced, farthest)) return result;
     result.sound = at == end && produced == declared;
     result.farthest_distance = farthest;
     return result;

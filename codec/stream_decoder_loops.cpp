@@ -65,6 +65,7 @@ inline void copy_short(uint8_t* op, int64_t distance, int64_t count) {
 }  // namespace
 
 namespace stream_walk {
+#if CRW_WALK_IN_LANES
 namespace {
 
 // A lane walks one piece at a time.
@@ -178,6 +179,8 @@ bool walk_pieces(const uint8_t* stream, const TokenShapes& shapes, Piece* pieces
     }
     return true;
 }
+
+#endif  // CRW_WALK_IN_LANES
 
 bool walk_checked(const uint8_t* stream, uint32_t end, uint32_t& at_io, uint32_t stop, int64_t& produced_io,
                   uint32_t& farthest_io) {

@@ -9,6 +9,15 @@
 #pragma once
 #include <cstdint>
 
+// Three lanes need a dozen registers for their state. A 32-bit target has
+// too few (the installer's is one, where every page of code counts), so
+// there the walk is one checked pass over the tokens.
+#if UINTPTR_MAX > 0xFFFFFFFFu
+#define CRW_WALK_IN_LANES 1
+#else
+#define CRW_WALK_IN_LANES 0
+#endif
+
 namespace crw::stream_walk {
 
 // What one control byte says about its token, so that a lane reads the
