@@ -76,7 +76,8 @@ public:
 private:
     int64_t produced() const { return dropped_ + (op_ - base_); }
     bool decode_until(const uint8_t* target);
-    void slide();
+    void wrap();
+    bool copy_from_earlier(uint8_t* op, int64_t distance, int64_t count) const;
 
     const uint8_t* stream_ = nullptr;
     const uint8_t* ip_ = nullptr;
@@ -85,11 +86,18 @@ private:
     bool damaged_ = false;
     int64_t declared_ = 0;
     int64_t history_ = 0;  // bytes kept behind the output for copies
+    // The buffer holds the output in up to two segments: the current one,
+    // from base_ to op_, and behind it the end of the one before, from
+    // earlier_end_ back to the bytes the current one has not yet reached.
+    // When the current segment meets the buffer's end, decoding goes on at
+    // the front, and the segment just finished keeps the history in place.
     uint8_t* base_ = nullptr;
     uint8_t* end_ = nullptr;      // end of the buffer
     uint8_t* op_ = nullptr;       // end of the decoded bytes
     const uint8_t* read_ = nullptr;
-    int64_t dropped_ = 0;  // output bytes that slid out of the buffer
+    const uint8_t* earlier_end_ = nullptr;  // end of the earlier segment (base_ when none)
+    bool whole_ = false;   // the buffer holds the whole declared output
+    int64_t dropped_ = 0;  // output bytes before base_
 };
 
 }  // namespace crw

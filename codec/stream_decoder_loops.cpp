@@ -1,7 +1,7 @@
-// The token loops of the piecewise decoder: the validation walk and the
-// decoding loop, which run once per token of the payload (an installer built
-// for size compiles this file for speed). The set-up is in
-// stream_decoder.cpp.
+// The token loops of the piecewise decoder: the validation walk's lanes and
+// checked walks, and the decoding loop, which run once per token of the
+// payload (an installer built for size compiles this file for speed). The
+// set-up, and the joining of the walk's pieces, are in stream_decoder.cpp.
 #include "codec/stream_decoder.h"
 
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "codec/decoder.h"
 #include "codec/decoder_pieces.h"
 #include "codec/stream_decoder_rules.h"
+#include "codec/stream_decoder_walk.h"
 #include "codec/packed_stream.h"
 #include "core/byte_cursor.h"
 
@@ -21,6 +22,15 @@ using stream_rules::copy_is_sound;
 using stream_rules::fits_output;
 
 
+// Whether a 16-byte piece is one load and one store; without vector
+// registers (the 32-bit stub's target) it is four of each, and a piece that
+// is not needed costs more than the test that skips it.
+#if defined(__SSE2__) || defined(__ARM_NEON)
+constexpr bool kPieceIsOneMove = true;
+#else
+constexpr bool kPieceIsOneMove = false;
+#endif
+
 // Any length in 16-byte pieces, writing and reading up to 15 bytes past
 // the end: calls into the platform's memcpy cost more than the move itself
 // for the lengths of most tokens. The source must end at least one piece
@@ -29,77 +39,164 @@ inline void move_long(uint8_t* to, const uint8_t* from, int64_t count) {
     for (int64_t i = 0; i < count; i += kPiece) std::memcpy(to + i, from + i, kPiece);
 }
 
-// A copy of `count` bytes from `distance` back (count <= distance), writing
-// up to kPiece - 1 bytes past its end.
-inline void copy_match(uint8_t* op, int64_t distance, int64_t count) {
+// A copy of at most kShortToken bytes from `distance` back (count <=
+// distance), in pieces that may run up to kPiece * 4 bytes past `op`.
+inline void copy_short(uint8_t* op, int64_t distance, int64_t count) {
     const uint8_t* from = op - distance;
     if (distance >= kPiece) {
-        move_long(op, from, count);
+        // Most copies are at most two pieces long: where a piece is one
+        // vector move both go without a test; a piece past the copy's end
+        // rereads bytes already written, harmless junk.
+        move<kPiece>(op, from);
+        if (kPieceIsOneMove || count > kPiece) move<kPiece>(op + kPiece, from + kPiece);
+        if (count > 2 * kPiece) {
+            move<kPiece>(op + 2 * kPiece, from + 2 * kPiece);
+            move<kPiece>(op + 3 * kPiece, from + 3 * kPiece);
+        }
     } else if (distance >= 8) {
-        std::memcpy(op, from, 8);
-        std::memcpy(op + 8, from + 8, 8);
+        move<8>(op, from);
+        move<8>(op + 8, from + 8);
     } else {
-        std::memcpy(op, from, 4);
-        std::memcpy(op + 4, from + 4, 4);
+        move<4>(op, from);
+        move<4>(op + 4, from + 4);
     }
 }
 
 }  // namespace
 
-StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length) {
-    StreamValidation result;
-    // A stream longer than a signed 32-bit length cannot be a payload; the
-    // walk then keeps its offsets in 32 bits.
-    if (!is_packed_stream(stream, length) || length < kHeaderSize || length > INT32_MAX) return result;
-    const int64_t declared = static_cast<int32_t>(load_u32(stream + 4));
-    result.declared = declared;
-    // A token cut by the end leaves the offset beyond it, which ends the
-    // walk. The output may pass the declared length only until the end,
-    // where the totals are compared: it grows with every token, so a token
-    // that overshoots fails that comparison.
-    const uint32_t end = static_cast<uint32_t>(length);
-    uint32_t at = kHeaderSize;
-    int64_t produced = 0;
-    uint32_t farthest = 0;
-    // Tokens that begin more than kCopyOperandReach bytes before the end have
-    // every operand byte inside the stream (a literal's data is skipped, not
-    // read), so they are walked without checking it.
-    const uint32_t fast_end = end > kHeaderSize + stream_rules::kCopyOperandReach
-                                  ? end - static_cast<uint32_t>(stream_rules::kCopyOperandReach)
-                                  : kHeaderSize;
-    while (at < fast_end) {
-        const uint8_t control = stream[at];
-        if (control >= kKindCopy) {
-            const uint8_t* ip = stream + at + 1;
-            uint32_t count = 0, distance = 0;
-            stream_rules::read_copy_operands_unchecked(ip, control, count, distance);
-            at = static_cast<uint32_t>(ip - stream);
-            if (!copy_is_sound(distance, count, produced)) return result;
-            if (distance > farthest) farthest = distance;
-            produced += count;
-        } else if (control >= kKindShortLiteral) {
-            uint32_t count = control & kValueMask;
-            if (control >= kKindLongLiteral) {
-                count += stream[at + 1] * static_cast<uint32_t>(kLongLiteralUnit);
-                ++at;
-            }
-            at += 1 + count;  // at most 2^31 + 16384: no wrap-around
-            produced += count;
-        } else {
-            produced += control + kRunBias;
-            at += 2;
+namespace stream_walk {
+#if CRW_WALK_IN_LANES
+namespace {
+
+// A lane walks one piece at a time.
+struct Lane {
+    uint32_t at;
+    uint32_t stop;
+    uint32_t produced;
+    uint32_t farthest;  // with kUnsoundCopy
+};
+
+// A long literal or an escaped copy: rare, so apart from the lanes' loop.
+__attribute__((noinline)) void step_long_form(const uint8_t* stream, Lane& lane) {
+    const uint8_t control = stream[lane.at];
+    uint32_t count = 0, distance = 0;
+    if (control < kKindCopy) {
+        count = (control & kValueMask) + stream[lane.at + 1] * static_cast<uint32_t>(kLongLiteralUnit);
+        lane.at += 2 + count;  // at most 2^31 + 16385: no wrap-around
+    } else {
+        const uint8_t* ip = stream + lane.at + 1;
+        stream_rules::read_copy_operands_unchecked(ip, control, count, distance);
+        lane.at = static_cast<uint32_t>(ip - stream);
+        if (count > distance) distance |= kUnsoundCopy;
+    }
+    if (distance > lane.farthest) lane.farthest = distance;
+    lane.produced += count;
+}
+
+// One token of a lane's piece, without a branch on a short token's kind:
+// a token that is not a copy has a distance of 0.
+inline void step_lane(const uint8_t* stream, const TokenShapes& shapes, Lane& lane) {
+    const uint32_t at = lane.at;
+    const TokenShape& shape = shapes.of[stream[at]];
+    if (shape.flags & kLongForm) {
+        step_long_form(stream, lane);
+        return;
+    }
+    uint32_t distance = (load_u32(stream + at + 1) & shape.distance_mask) + (shape.flags & kDistanceBias);
+    // A copy longer than its distance sets the top bit, which no distance has.
+    distance |= (distance - shape.copy_count) & kUnsoundCopy;
+    lane.farthest = distance > lane.farthest ? distance : lane.farthest;
+    lane.produced += shape.count;
+    lane.at = at + shape.step;
+}
+
+// Between two checks of the lanes' output against the declared length: few
+// enough tokens that a 32-bit count cannot wrap around in between.
+constexpr int kStepsBetweenChecks = 256;
+
+Lane lane_for(const Piece& piece) { return Lane{piece.start, piece.stop, 0, 0}; }
+
+void save(const Lane& lane, Piece& piece) {
+    piece.end = lane.at;
+    piece.produced = lane.produced;
+    piece.farthest = lane.farthest;
+}
+
+// One lane alone, for at most `steps` tokens. False when its output passes
+// `declared`.
+__attribute__((noinline)) bool walk_lane(const uint8_t* stream, const TokenShapes& shapes, Lane& lane,
+                                         uint32_t declared, int steps) {
+    for (int i = 1; i <= steps && lane.at < lane.stop; ++i) {
+        step_lane(stream, shapes, lane);
+        if (i % kStepsBetweenChecks == 0 && lane.produced > declared) return false;
+    }
+    return lane.produced <= declared;
+}
+
+}  // namespace
+
+uint32_t walk_into_step(const uint8_t* stream, const TokenShapes& shapes, uint32_t from, uint32_t limit,
+                        int tokens) {
+    Lane lane{from, limit, 0, 0};
+    walk_lane(stream, shapes, lane, UINT32_MAX, tokens);
+    return lane.at < limit ? lane.at : limit;
+}
+
+bool walk_pieces(const uint8_t* stream, const TokenShapes& shapes, Piece* pieces, int count, uint32_t declared) {
+    // Three lanes: more gain nothing measurable, and their state stays in
+    // registers. A lane that ends its piece takes the next one, until none
+    // is left; the lanes still walking then end theirs one at a time.
+    constexpr int kLanes = 3;
+    Lane lanes[kLanes];
+    int walking[kLanes];  // the piece of each lane, or -1
+    for (int k = 0; k < kLanes; ++k) {
+        walking[k] = k;
+        lanes[k] = lane_for(pieces[k]);
+    }
+    int next = kLanes;
+    while (next < count) {
+        Lane a = lanes[0], b = lanes[1], c = lanes[2];
+        for (int i = 0; i < kStepsBetweenChecks; ++i) {
+            if ((a.at >= a.stop) | (b.at >= b.stop) | (c.at >= c.stop)) break;
+            step_lane(stream, shapes, a);
+            step_lane(stream, shapes, b);
+            step_lane(stream, shapes, c);
+        }
+        lanes[0] = a;
+        lanes[1] = b;
+        lanes[2] = c;
+        for (int k = 0; k < kLanes && next < count; ++k) {
+            if (lanes[k].produced > declared) return false;
+            if (lanes[k].at < lanes[k].stop) continue;
+            save(lanes[k], pieces[walking[k]]);
+            walking[k] = next;
+            lanes[k] = lane_for(pieces[next++]);
         }
     }
-    // The last tokens: every length checked against the end.
-    while (at < end) {
+    for (int k = 0; k < kLanes; ++k) {
+        if (!walk_lane(stream, shapes, lanes[k], declared, INT32_MAX)) return false;
+        save(lanes[k], pieces[walking[k]]);
+    }
+    return true;
+}
+
+#endif  // CRW_WALK_IN_LANES
+
+bool walk_checked(const uint8_t* stream, uint32_t end, uint32_t& at_io, uint32_t stop, int64_t& produced_io,
+                  uint32_t& farthest_io) {
+    uint32_t at = at_io;
+    int64_t produced = produced_io;
+    uint32_t farthest = farthest_io;
+    // A token cut by the end leaves the offset beyond it, which ends the
+    // walk.
+    while (at < stop) {
         const uint8_t control = stream[at++];
         if (control >= kKindCopy) {
             const uint8_t* ip = stream + at;
             uint32_t count = 0, distance = 0;
-            if (!stream_rules::read_copy_operands(ip, stream + length, control, count, distance))
-                return result;
+            if (!stream_rules::read_copy_operands(ip, stream + end, control, count, distance)) return false;
             at = static_cast<uint32_t>(ip - stream);
-            if (!copy_is_sound(distance, count, produced)) return result;
+            if (!copy_is_sound(distance, count, produced)) return false;
             if (distance > farthest) farthest = distance;
             produced += count;
         } else {
@@ -109,7 +206,7 @@ StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length) {
                 ++at;
             } else {
                 if (control >= kKindLongLiteral) {
-                    if (at == end) return result;
+                    if (at == end) return false;
                     count += stream[at++] * static_cast<uint32_t>(kLongLiteralUnit);
                 }
                 at += count;  // at most 2^31 + 16383: no wrap-around
@@ -117,11 +214,13 @@ StreamValidation validate_packed_stream(const uint8_t* stream, int64_t length) {
             produced += count;
         }
     }
-    result.sound = at == end && produced == declared;
-    result.farthest_distance = farthest;
-    return result;
+    at_io = at;
+    produced_io = produced;
+    farthest_io = farthest;
+    return true;
 }
 
+}  // namespace stream_walk
 
 // Decodes tokens until the output reaches `target` or the stream ends. The
 // caller leaves room for one more token behind `target`, or the declared
@@ -135,46 +234,56 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
     // keeps every byte a sound copy may reach back to, so the bytes behind
     // `op` stand for the output so far in the copy rule.
     const int64_t out_end = declared_ - dropped_;
+    // The fast path stops a run's fill before the declared end, so that no
+    // run, short literal or copy of up to kShortToken bytes can pass it, and
+    // only longer copies check it.
+    const int64_t fast_room = out_end - kRunFill < target - base ? out_end - kRunFill : target - base;
+    uint8_t* const op_fast = fast_room > op - base ? base + fast_room : op;
     bool ok = true;
 
     while (op < target) {
-        // Fast path: away from the stream's end, short tokens read without
-        // checking it; every token checks the output's bounds.
-        while (ip < ip_fast && op < target) {
-            const uint32_t control = *ip++;
-            if (control >= kKindCopy) {
-                uint32_t count32 = 0, distance32 = 0;
-                stream_rules::read_copy_operands_unchecked(ip, control, count32, distance32);
-                const int64_t count = count32, distance = distance32;
-                if (!copy_is_sound(distance, count, op - base) ||
-                    !fits_output(count, op - base, out_end)) {
-                    ok = false;
+        // Fast path: away from the stream's end and the declared end, short
+        // tokens check neither; every copy checks its source.
+        while (ip < ip_fast && op < op_fast) {
+            uint32_t control = *ip++;
+            if (control < kKindCopy) {
+                if (control < kKindShortLiteral) {
+                    fill_run(op, *ip++);
+                    op += control + kRunBias;
+                    continue;
+                }
+                if (control >= kKindLongLiteral) {
+                    --ip;  // a long literal takes the exact path
                     break;
                 }
-                if (count <= kShortToken && distance >= kPiece) move_pieces(op, op - distance, count);
-                else copy_match(op, distance, count);
-                op += count;
-            } else if (control < kKindShortLiteral) {
-                const int64_t count = control + kRunBias;
-                if (!fits_output(count, op - base, out_end)) {
-                    ok = false;
-                    break;
-                }
-                std::memset(op, *ip++, kRunFill);
-                op += count;
-            } else if (control < kKindLongLiteral) {
-                const int64_t count = control & kValueMask;
-                if (!fits_output(count, op - base, out_end)) {
-                    ok = false;
-                    break;
-                }
+                const uint32_t count = control & kValueMask;
                 move_pieces(op, ip, count);
                 op += count;
                 ip += count;
-            } else {
-                --ip;  // a long literal takes the exact path
-                break;
+                // A literal is nearly always followed by a copy: taking it
+                // here spares the guess at the next token's kind.
+                if (ip >= ip_fast || op >= op_fast || *ip < kKindCopy) continue;
+                control = *ip++;
             }
+            uint32_t count32 = 0, distance32 = 0;
+            stream_rules::read_copy_operands_unchecked(ip, static_cast<uint8_t>(control), count32, distance32);
+            const int64_t count = count32, distance = distance32;
+            if (!copy_is_sound(distance, count, op - base)) {
+                // A source before the current segment: the earlier one.
+                if (!fits_output(count, op - base, out_end) || !copy_from_earlier(op, distance, count)) {
+                    ok = false;
+                    break;
+                }
+            } else if (count <= kShortToken) {
+                copy_short(op, distance, count);
+            } else {
+                if (!fits_output(count, op - base, out_end)) {
+                    ok = false;
+                    break;
+                }
+                move_long(op, op - distance, count);
+            }
+            op += count;
         }
         if (!ok || ip >= iend_ || op >= target) break;
 
@@ -193,9 +302,8 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
                 count += *ip++ * static_cast<int64_t>(kLongLiteralUnit);
             }
             if (count > iend_ - ip || !fits_output(count, op - base, out_end)) { ok = false; break; }
-            // Near the stream's end the literal is moved exactly.
-            if (iend_ - ip - count >= kPiece) move_long(op, ip, count);
-            else if (count > 0) std::memcpy(op, ip, static_cast<size_t>(count));
+            // The exact path's moves are rare or long: the library's.
+            std::memcpy(op, ip, static_cast<size_t>(count));
             ip += count;
         } else {
             uint32_t count32 = 0, distance32 = 0;
@@ -205,12 +313,16 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
             }
             count = count32;
             const int64_t distance = distance32;
-            if (!copy_is_sound(distance, count, op - base) ||
-                !fits_output(count, op - base, out_end)) {
+            if (!fits_output(count, op - base, out_end)) {
                 ok = false;
                 break;
             }
-            copy_match(op, distance, count);
+            if (copy_is_sound(distance, count, op - base)) {
+                std::memcpy(op, op - distance, static_cast<size_t>(count));
+            } else if (!copy_from_earlier(op, distance, count)) {
+                ok = false;
+                break;
+            }
         }
         op += count;
         if (ip >= iend_) break;

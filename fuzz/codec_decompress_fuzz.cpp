@@ -5,7 +5,8 @@
 // decoder must refuse what the plain decoder of the tests refuses and
 // otherwise produce the same bytes; the piecewise decoder accepts exactly
 // what the validator accepts and then gives the same bytes as the decoder;
-// the validation pass that produces nothing accepts the same streams.
+// the validation pass that produces nothing accepts the same streams, also
+// inside a stream long enough to be walked in pieces.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -63,14 +64,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pieces_compared && pieces_ok != check.ok()) std::abort();
     const crw::StreamValidation validation = crw::validate_packed_stream(stream.data(), static_cast<int64_t>(size));
     if (validation.sound != check.ok()) std::abort();
+    // Between long literals, in a stream of 220 KB, the walk cuts the tokens
+    // into three pieces that lanes walk side by side; 20 KB of runs just
+    // before them take in the second piece's start-up walk, which falls into
+    // step there, so that they are walked in that piece: still judged as the
+    // stream check judges them. A quarter of the inputs (by their last byte)
+    // take this longer walk, which costs more than all the rest.
+    if (size > 8 && size <= 4096 && data[size - 1] % 4 == 0) {
+        auto long_literals = [](std::vector<uint8_t>& tokens, int count) {
+            for (int i = 0; i < count; ++i) {
+                tokens.push_back(0x80 | 63);  // 16,383 bytes
+                tokens.push_back(255);
+                tokens.insert(tokens.end(), 16383, 'x');
+            }
+            return static_cast<uint32_t>(count) * 16383;
+        };
+        std::vector<uint8_t> between(stream.begin(), stream.begin() + 8);
+        uint32_t filler = long_literals(between, 4);
+        for (int i = 0; i < 10240; ++i) {
+            between.push_back(0x3F);  // 66 times 'x'
+            between.push_back('x');
+            filler += 66;
+        }
+        between.insert(between.end(), stream.begin() + 8, stream.end());
+        filler += long_literals(between, 8);
+        const uint32_t declared = static_cast<uint32_t>(check.declared) + filler;
+        for (int i = 0; i < 4; ++i) between[4 + i] = static_cast<uint8_t>(declared >> (8 * i));
+        const int64_t length = static_cast<int64_t>(between.size());
+        if (crw::validate_packed_stream(between.data(), length).sound != crw::check_packed_stream(between.data(), length).ok())
+            std::abort();
+    }
     if (validation.sound && pieces_ok && pieces_compared) {
-        // Keeping only the history the farthest copy needs: the same bytes.
+        // Keeping only the history the farthest copy needs: the same bytes,
+        // also for a reader that leaves part of each piece unread (odd
+        // lengths), whose bytes the buffer carries over.
         crw::StreamDecoder bounded(stream.data(), static_cast<int64_t>(size), validation.farthest_distance);
         std::string again;
         while (again.size() < pieces.size()) {
             if (!bounded.fill(crw::StreamDecoder::kMaxWant) || bounded.available() == 0) std::abort();
-            again.append(reinterpret_cast<const char*>(bounded.data()), static_cast<size_t>(bounded.available()));
-            bounded.consume(bounded.available());
+            const int64_t take = size % 2 ? bounded.available() / 2 + 1 : bounded.available();
+            again.append(reinterpret_cast<const char*>(bounded.data()), static_cast<size_t>(take));
+            bounded.consume(take);
         }
         if (!bounded.fill(1) || !bounded.finished() || again != pieces) std::abort();
     }

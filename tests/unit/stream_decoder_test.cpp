@@ -47,6 +47,27 @@ std::optional<std::string> decode_whole(const Bytes& stream) {
     return out;
 }
 
+// Everything the stream decoder hands out to a reader that asks for pieces
+// of any size and takes only part of what is available each time, so that
+// unread bytes are carried over whenever the buffer starts a new segment;
+// every fill must make min(want, what is left) bytes available.
+std::optional<std::string> decode_taking_parts(const Bytes& stream, int64_t history, std::mt19937& rng) {
+    crw::StreamDecoder decoder(stream.data(), static_cast<int64_t>(stream.size()), history);
+    std::string out;
+    for (;;) {
+        const int64_t want = 1 + static_cast<int64_t>(rng() % crw::StreamDecoder::kMaxWant);
+        if (!decoder.fill(want)) return std::nullopt;
+        const int64_t left = decoder.declared_length() - decoder.position();
+        EXPECT_GE(decoder.available(), want < left ? want : left);
+        if (decoder.available() == 0) break;
+        const int64_t take = 1 + static_cast<int64_t>(rng() % static_cast<uint64_t>(decoder.available()));
+        out.append(reinterpret_cast<const char*>(decoder.data()), static_cast<size_t>(take));
+        decoder.consume(take);
+    }
+    if (!decoder.finished()) return std::nullopt;
+    return out;
+}
+
 Bytes header(uint32_t unpacked) {
     return {0xA1, 0x2B, 0xC7, 0x9E, static_cast<uint8_t>(unpacked), static_cast<uint8_t>(unpacked >> 8),
             static_cast<uint8_t>(unpacked >> 16), static_cast<uint8_t>(unpacked >> 24)};
@@ -265,6 +286,9 @@ TEST(StreamDecoder, FarCopiesSurviveTheBufferSlidingAndARestart) {
         ASSERT_TRUE(bounded.has_value());
         EXPECT_TRUE(*bounded == *whole);
     }
+    const std::optional<std::string> parts = decode_taking_parts(s, farthest, rng);
+    ASSERT_TRUE(parts.has_value());
+    EXPECT_TRUE(*parts == *whole);
 
     // Half way, then again from the start with the same buffer.
     crw::StreamDecoder decoder(s.data(), static_cast<int64_t>(s.size()));
@@ -280,6 +304,54 @@ TEST(StreamDecoder, FarCopiesSurviveTheBufferSlidingAndARestart) {
     }
     EXPECT_TRUE(decoder.finished());
     EXPECT_TRUE(again == *whole);
+}
+
+TEST(StreamDecoder, CopiesAtTheHistoryBoundReadAcrossTheBuffersSegments) {
+    // Long copies from exactly the kept history back, one after another, so
+    // that their sources cover the output without a gap and some source
+    // runs across the place where the buffer's segments meet, decoded for a
+    // reader that leaves bytes unread.
+    std::mt19937 rng(17);
+    constexpr uint32_t kDistance = (3u << 20) + 12345;
+    constexpr uint32_t kSize = 30u << 20;
+    Bytes s = header(kSize);
+    uint32_t produced = 0;
+    while (produced < kDistance) {
+        const uint32_t count = kDistance - produced < 16383 ? kDistance - produced : 16383;
+        s.push_back(static_cast<uint8_t>(0x80 | (count % 64)));
+        s.push_back(static_cast<uint8_t>(count / 64));
+        for (uint32_t i = 0; i < count; ++i) s.push_back(static_cast<uint8_t>(rng()));
+        produced += count;
+    }
+    while (produced < kSize) {
+        const uint32_t left = kSize - produced;
+        if (left < 200 || rng() % 8 == 0) {
+            const uint32_t count = 1 + rng() % (left < 63 ? left : 63);
+            s.push_back(static_cast<uint8_t>(0x40 | count));
+            for (uint32_t i = 0; i < count; ++i) s.push_back(static_cast<uint8_t>(rng()));
+            produced += count;
+            continue;
+        }
+        uint32_t count = 4 + rng() % 65535;
+        if (count > left - 100) count = left - 100;
+        const uint32_t d = kDistance - 4, l = count - 3;
+        for (uint8_t b : {uint8_t{0xE0}, uint8_t(l), uint8_t(l >> 8), uint8_t(d), uint8_t(d >> 8), uint8_t(d >> 16)})
+            s.push_back(b);
+        produced += count;
+    }
+    const crw::StreamValidation validation = crw::validate_packed_stream(s.data(), static_cast<int64_t>(s.size()));
+    ASSERT_TRUE(validation.sound);
+    ASSERT_EQ(validation.farthest_distance, kDistance);
+    const std::optional<std::string> whole = decode_whole(s);
+    ASSERT_TRUE(whole.has_value());
+    for (int round = 0; round < 3; ++round) {
+        const std::optional<std::string> parts = decode_taking_parts(s, kDistance, rng);
+        ASSERT_TRUE(parts.has_value()) << "round " << round;
+        EXPECT_TRUE(*parts == *whole) << "round " << round;
+    }
+    const std::optional<std::string> pieces = decode_in_pieces(s, crw::StreamDecoder::kMaxWant, kDistance);
+    ASSERT_TRUE(pieces.has_value());
+    EXPECT_TRUE(*pieces == *whole);
 }
 
 TEST(StreamDecoder, ACopyBeyondTheKeptHistoryIsDamageNotAStrayRead) {
