@@ -55,18 +55,34 @@ int read_records(const OpenedArchive& opened, const String& payload) {
     return 0;
 }
 
+// The loader's view of the section, unless it would reach far beyond the
+// input: such views are zeros the loader would reserve, and copying a
+// settings block out of them only costs time and memory here.
+class BoundedSectionMapper : public FileSectionMapper {
+public:
+    using FileSectionMapper::FileSectionMapper;
+    SectionView map(const SectionLocation& where) override {
+        SectionView view = FileSectionMapper::map(where);
+        if (view.size > kLargestView) {
+            too_large = true;
+            view = SectionView();
+        }
+        return view;
+    }
+    static constexpr int64_t kLargestView = 64 << 20;
+    bool too_large = false;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     set_fatal_mode(FatalMode::Throw);
     try {
         MemorySource file(data, static_cast<int64_t>(size));
-        FileSectionMapper mapper(file);
-        // Views far beyond the input are zeros the loader would reserve;
-        // they only cost time here.
+        BoundedSectionMapper mapper(file);
         OpenedArchive opened;
         const OpenResult result = open_archive(file, mapper, opened);
-        if (opened.section.size > (64 << 20)) return 0;
+        if (mapper.too_large) return 0;
         if (result.status == OpenStatus::Corrupt) {
             if (!code_in(result.code, {kSectionRawOffsetZero, kSectionSeekFailed, kBadMagic,
                                        kBadSettingsLength, kNegativeContentLength, kBadPeOffset,

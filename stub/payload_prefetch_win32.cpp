@@ -7,9 +7,9 @@ namespace {
 
 using archive::PayloadStream;
 
-// Bytes decoded ahead of the file loop at most. Enough to keep writing while
-// the decoder slides its history; a payload no longer than this is held
-// whole and needs no repeated bytes after the ring's end.
+// Bytes decoded ahead of the file loop at most: enough that the writes seldom
+// wait for the decoder. A payload no longer than this is held whole and needs
+// no repeated bytes after the ring's end.
 constexpr int64_t kRingBytes = int64_t{8} << 20;
 
 // The thread's stack: the walk and the decoder need little.
