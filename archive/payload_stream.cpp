@@ -63,18 +63,10 @@ bool PayloadStream::skip_to(int64_t offset) {
 }
 
 bool PayloadStream::drain() {
-    if (source_) {
-        for (;;) {
-            if (!fill(kMaxWant)) return false;
-            if (available() == 0) return position() == source_length_;
-            consume(available());
-        }
-    }
-    if (!packed_) return true;
     for (;;) {
-        if (!decoder_.fill(kMaxWant)) return false;
-        if (decoder_.available() == 0) return decoder_.finished();
-        decoder_.consume(decoder_.available());
+        if (!fill(kMaxWant)) return false;
+        if (available() == 0) return packed_ ? decoder_.finished() : position() == length();
+        consume(available());
     }
 }
 

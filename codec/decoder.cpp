@@ -123,23 +123,9 @@ bool decode(const uint8_t* stream, int64_t stream_length, String& result) {
         while (ip < ip_fast && op < op_fast) {
             uint32_t control = *ip++;
             if (control < kKindCopy) {
-                if (control < kKindShortLiteral) {
-                    fill_run(op, *ip++);
-                    op += control + kRunBias;
-                    continue;
-                }
-                if (control >= kKindLongLiteral) {
-                    --ip;  // a long literal takes the exact path
-                    break;
-                }
-                const uint32_t count = control & kValueMask;
-                move_pieces(op, ip, count);
-                op += count;
-                ip += count;
-                // A literal is nearly always followed by a copy: taking it
-                // here spares the guess at the next token's kind.
-                if (ip >= ip_fast || op >= op_fast || *ip < kKindCopy) continue;
-                control = *ip++;
+                control = fast_short_token(control, ip, op, ip_fast, op_fast);
+                if (control == kNextToken) continue;
+                if (control == kExactPath) break;
             }
             uint32_t length_field = control & kCopyLengthMask;
             if (length_field == 0) {

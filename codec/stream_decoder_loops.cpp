@@ -247,23 +247,9 @@ bool StreamDecoder::decode_until(const uint8_t* target) {
         while (ip < ip_fast && op < op_fast) {
             uint32_t control = *ip++;
             if (control < kKindCopy) {
-                if (control < kKindShortLiteral) {
-                    fill_run(op, *ip++);
-                    op += control + kRunBias;
-                    continue;
-                }
-                if (control >= kKindLongLiteral) {
-                    --ip;  // a long literal takes the exact path
-                    break;
-                }
-                const uint32_t count = control & kValueMask;
-                move_pieces(op, ip, count);
-                op += count;
-                ip += count;
-                // A literal is nearly always followed by a copy: taking it
-                // here spares the guess at the next token's kind.
-                if (ip >= ip_fast || op >= op_fast || *ip < kKindCopy) continue;
-                control = *ip++;
+                control = fast_short_token(control, ip, op, ip_fast, op_fast);
+                if (control == kNextToken) continue;
+                if (control == kExactPath) break;
             }
             uint32_t count32 = 0, distance32 = 0;
             stream_rules::read_copy_operands_unchecked(ip, static_cast<uint8_t>(control), count32, distance32);
