@@ -14,6 +14,7 @@
 #include "codec/encoder.h"
 #include "codec/encoder_stream_check.h"
 #include "codec/stream_decoder.h"
+#include "tests/support/packed_stream_bytes.h"
 #include "core/memory.h"
 
 namespace {
@@ -68,10 +69,7 @@ std::optional<std::string> decode_taking_parts(const Bytes& stream, int64_t hist
     return out;
 }
 
-Bytes header(uint32_t unpacked) {
-    return {0xA1, 0x2B, 0xC7, 0x9E, static_cast<uint8_t>(unpacked), static_cast<uint8_t>(unpacked >> 8),
-            static_cast<uint8_t>(unpacked >> 16), static_cast<uint8_t>(unpacked >> 24)};
-}
+Bytes header(uint32_t unpacked) { return crw::testing::packed_header(unpacked); }
 
 Bytes stream(uint32_t unpacked, std::initializer_list<uint8_t> tokens) {
     Bytes s = header(unpacked);
@@ -225,9 +223,7 @@ Bytes far_copy_stream(uint32_t size, std::mt19937& rng, uint32_t* farthest = nul
     Bytes s = header(size);
     uint32_t produced = 0;
     auto literal = [&](uint32_t count) {
-        s.push_back(static_cast<uint8_t>(0x80 | (count % 64)));
-        s.push_back(static_cast<uint8_t>(count / 64));
-        for (uint32_t i = 0; i < count; ++i) s.push_back(static_cast<uint8_t>(rng()));
+        crw::testing::append_long_literal(s, count, rng);
         produced += count;
     };
     while (produced < (1u << 20)) literal(16383);
@@ -318,9 +314,7 @@ TEST(StreamDecoder, CopiesAtTheHistoryBoundReadAcrossTheBuffersSegments) {
     uint32_t produced = 0;
     while (produced < kDistance) {
         const uint32_t count = kDistance - produced < 16383 ? kDistance - produced : 16383;
-        s.push_back(static_cast<uint8_t>(0x80 | (count % 64)));
-        s.push_back(static_cast<uint8_t>(count / 64));
-        for (uint32_t i = 0; i < count; ++i) s.push_back(static_cast<uint8_t>(rng()));
+        crw::testing::append_long_literal(s, count, rng);
         produced += count;
     }
     while (produced < kSize) {

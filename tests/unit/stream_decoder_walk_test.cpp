@@ -12,14 +12,12 @@
 
 #include "codec/encoder_stream_check.h"
 #include "codec/stream_decoder.h"
+#include "tests/support/packed_stream_bytes.h"
 
 namespace {
 using Bytes = std::vector<uint8_t>;
 
-Bytes header(uint32_t unpacked) {
-    return {0xA1, 0x2B, 0xC7, 0x9E, static_cast<uint8_t>(unpacked), static_cast<uint8_t>(unpacked >> 8),
-            static_cast<uint8_t>(unpacked >> 16), static_cast<uint8_t>(unpacked >> 24)};
-}
+Bytes header(uint32_t unpacked) { return crw::testing::packed_header(unpacked); }
 
 void set_declared(Bytes& s, uint32_t unpacked) {
     for (int i = 0; i < 4; ++i) s[4 + i] = static_cast<uint8_t>(unpacked >> (8 * i));
@@ -222,9 +220,7 @@ TEST(StreamValidation, PiecesThatBeginInALongStretchOfLiteralsAreWalkedAgain) {
     Bytes s = header(0);
     uint32_t produced = 0;
     auto literal = [&](uint32_t count) {
-        s.push_back(static_cast<uint8_t>(0x80 | (count % 64)));
-        s.push_back(static_cast<uint8_t>(count / 64));
-        for (uint32_t i = 0; i < count; ++i) s.push_back(static_cast<uint8_t>(rng()));
+        crw::testing::append_long_literal(s, count, rng);
         produced += count;
     };
     auto short_tokens = [&](uint32_t length) {
