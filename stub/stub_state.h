@@ -84,8 +84,7 @@ struct StubState {
     String own_path;
     String uninstaller_image;     // the stub without the archive section
     archive::OpenedArchive archive;  // the opened archive, for gathering the payload
-    // The payload's walk and decoding on a second thread; null until started
-    // (or when no thread could be started).
+    // The payload's walk and decoding on a second thread; null until started.
     PayloadPrefetch* payload_prefetch = nullptr;
 
     // The installation, from the dialogue flow through the file loop to the
