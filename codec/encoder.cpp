@@ -29,6 +29,12 @@ constexpr int32_t kFirstProgressPoint = 2;
 constexpr double kStartProgress = 0.001;
 // Inside the last bytes so many, a copy's inner positions are not recorded.
 constexpr int32_t kUnrecordedTail = 32;
+// With the thorough setting, how many positions ahead the match finder
+// starts loading what a position will touch: every step, a search or a
+// copy's inner position, loads the one so far on, so the positions after a
+// copy are loaded during its inner positions and each load has several
+// steps' time to arrive. Without it, a search loads the next position only.
+constexpr int32_t kThoroughPrefetchAhead = 8;
 
 struct Style {
     const char* name;
@@ -63,13 +69,14 @@ bool pack(const uint8_t* in, int32_t n, const CompressionSettings& current, Spli
     int32_t pos = kMinCopy;  // the first four bytes are pending literals, never recorded
     int32_t pending = kMinCopy;
     int32_t next_progress = kFirstProgressPoint;
+    const int32_t prefetch_ahead = current.thorough ? kThoroughPrefetchAhead : 1;
     while (pos < n) {
         if (progress && pos > next_progress) {
             next_progress = pos + kProgressInterval;
             if (progress(static_cast<double>(pos) / n)) return false;
         }
 
-        finder.prefetch(pos + 1);  // where a literal goes on
+        finder.prefetch(pos + prefetch_ahead);
         const int32_t remain = n - pos;
         const int32_t run = run_length(in + pos, remain < kMaxRun ? remain : kMaxRun);
         Match copy;
@@ -101,7 +108,7 @@ bool pack(const uint8_t* in, int32_t n, const CompressionSettings& current, Spli
             out.put_copy(copy.length, copy.distance);
             if (current.thorough && pos + copy.length <= n - kUnrecordedTail)
                 for (int32_t inner = pos + 1; inner < pos + copy.length; ++inner) {
-                    finder.prefetch(inner + 4);
+                    finder.prefetch(inner + prefetch_ahead);
                     finder.record(inner);
                 }
             pos += copy.length;

@@ -23,6 +23,9 @@ constexpr int32_t kChunkLength = 8;
 constexpr uint32_t kSubTableStart = 1024;
 // Records with so many ring entries that they are no longer counted are few.
 constexpr uint32_t kFewUncounted = 64;
+// A table of sub-records up to this size is taken to stay in the core's own
+// cache, where loading its slots ahead does not pay.
+constexpr size_t kCachedTableBytes = 1 << 20;
 // Copies this close keep their record's place in the recency order.
 constexpr int32_t kNearDistance = 5;
 
@@ -176,8 +179,9 @@ uint64_t MatchFinder::chunk_at(int32_t pos, int32_t depth) const {
 void MatchFinder::prefetch(int32_t pos) const {
     if (pos <= input_length_ - 4) records_.prefetch(key_at(pos));
     // Busy keys are split, and adding a position there looks up its eight
-    // bytes; loading the slot costs little when the key is not split.
-    if (subs_.used > 0 && has_long_key(pos)) sub_table_.prefetch(long_key_at(pos));
+    // bytes; loading the slot costs little when the key is not split, but
+    // more than it saves while the table stays in the core's own cache.
+    if (sub_table_.memory_bytes() > kCachedTableBytes && has_long_key(pos)) sub_table_.prefetch(long_key_at(pos));
 }
 
 template <class T>
