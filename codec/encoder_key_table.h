@@ -73,6 +73,13 @@ public:
         --count_;
     }
 
+    // Empties the table and gives back its room beyond that for `expected`
+    // keys, which it may have kept from a busier time.
+    void clear(uint32_t expected) {
+        checked_free(slots_);
+        allocate(slots_for(expected));
+    }
+
     void prefetch(Key key) const { __builtin_prefetch(&slots_[home(key)]); }
     size_t memory_bytes() const { return static_cast<size_t>(size_) * sizeof(Slot); }
 

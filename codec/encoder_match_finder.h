@@ -136,6 +136,7 @@ private:
         int32_t capacity = 0;
         int32_t used = 0;
         int32_t free_list = kNone;
+        int32_t live = 0;  // allocated and not released
     };
 
     uint32_t key_at(int32_t pos) const;
@@ -152,6 +153,7 @@ private:
     static int32_t allocate(Pool<T>& pool, int32_t T::*link);
     template <class T>
     static void release(Pool<T>& pool, int32_t index, int32_t T::*link);
+    void release_split_memory();
 
     int32_t find_or_create(uint32_t key);
     int32_t find_sub(uint64_t key) const;
