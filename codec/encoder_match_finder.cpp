@@ -211,8 +211,8 @@ void MatchFinder::release_split_memory() {
     subs_ = {};
     checked_free(splits_.items);
     splits_ = {};
-    sub_table_.clear(kSubTableStart);
-    deep_table_.clear(kSubTableStart);
+    sub_table_.clear();
+    deep_table_.clear();
 }
 
 int32_t MatchFinder::find_or_create(uint32_t key) {
