@@ -66,11 +66,17 @@ struct SplitThresholds {
 // The thresholds for a pack with `settings`. Without the thorough setting
 // records gain positions only from searches, each of which walks the
 // record, so splitting early pays; with it, most positions come from inside
-// copies, and each would pay the split's lookups.
+// copies, and each would pay the split's lookups. With the largest windows
+// busy records hold many thousands of positions, and splitting them from
+// 1,024 on makes hundreds of thousands of sub-records of one or two
+// positions, each costing more (its table slot and pool item) than its
+// positions: splitting later costs less memory and, there, no speed.
 inline SplitThresholds split_thresholds_for(const CompressionSettings& settings) {
-    if (settings.thorough) return {};
+    constexpr int32_t kLargestWindowsFrom = 100000;  // the "Very large memory" style's
+    constexpr SplitThresholds kLargestWindows = {2048, 8192};
     constexpr SplitThresholds kSearchedOnly = {128, 1024};
-    return kSearchedOnly;
+    if (!settings.thorough) return kSearchedOnly;
+    return settings.window >= kLargestWindowsFrom ? kLargestWindows : SplitThresholds{};
 }
 
 struct Match {
