@@ -25,7 +25,7 @@ public:
     static constexpr int32_t kEmpty = -1;
 
     // Room for `expected` keys before the table first grows.
-    explicit KeyTable(uint32_t expected) { allocate(slots_for(expected)); }
+    explicit KeyTable(uint32_t expected) : fewest_slots_(slots_for(expected)) { allocate(fewest_slots_); }
     ~KeyTable() { checked_free(slots_); }
     KeyTable(const KeyTable&) = delete;
     KeyTable& operator=(const KeyTable&) = delete;
@@ -71,6 +71,14 @@ public:
         }
         slots_[i].index = kEmpty;
         --count_;
+        if (count_ < shrink_at_) resize(slots_for(static_cast<uint64_t>(count_) * 2));
+    }
+
+    // Empties the table and gives back the room it grew to beyond what it
+    // was made for.
+    void clear() {
+        checked_free(slots_);
+        allocate(fewest_slots_);
     }
 
     void prefetch(Key key) const { __builtin_prefetch(&slots_[home(key)]); }
@@ -93,13 +101,16 @@ private:
         for (size_t i = 0; i < size; ++i) slots_[i].index = kEmpty;
         size_ = size;
         grow_at_ = open_addressing::grow_at(size);
+        shrink_at_ = size > fewest_slots_ ? grow_at_ / kShrinkFactor : 0;
         count_ = 0;
     }
 
-    void grow() {
+    void grow() { resize(slots_for(static_cast<uint64_t>(count_) * 2)); }
+
+    void resize(uint32_t size) {
         Slot* old = slots_;
         const uint32_t old_size = size_;
-        allocate(slots_for(static_cast<uint64_t>(count_) * 2));
+        allocate(size < fewest_slots_ ? fewest_slots_ : size);
         for (uint32_t i = 0; i < old_size; ++i) {
             if (old[i].index == kEmpty) continue;
             uint32_t j = home(old[i].key);
@@ -110,9 +121,17 @@ private:
         checked_free(old);
     }
 
+    // A table that grew shrinks, to room for twice its keys, once it holds a
+    // quarter of what makes it grow, but never below the room it was made
+    // with: keys come and go in bursts (the sub-records of a busy record),
+    // and a table sized for a past burst would keep its room to the end.
+    static constexpr uint32_t kShrinkFactor = 4;
+
+    const uint32_t fewest_slots_;
     Slot* slots_ = nullptr;
     uint32_t size_ = 0;
     uint32_t grow_at_ = 0;
+    uint32_t shrink_at_ = 0;
     uint32_t count_ = 0;
 };
 

@@ -186,6 +186,7 @@ void MatchFinder::prefetch(int32_t pos) const {
 
 template <class T>
 int32_t MatchFinder::allocate(Pool<T>& pool, int32_t T::*link) {
+    ++pool.live;
     if (pool.free_list != kNone) {
         const int32_t index = pool.free_list;
         pool.free_list = pool.items[index].*link;
@@ -203,6 +204,19 @@ template <class T>
 void MatchFinder::release(Pool<T>& pool, int32_t index, int32_t T::*link) {
     pool.items[index].*link = pool.free_list;
     pool.free_list = index;
+    --pool.live;
+}
+
+// Once no record is split, the pools and tables of sub-records give back
+// what they grew to: a busy stretch of input (long text, say) splits many
+// records and may be followed by input that splits none.
+void MatchFinder::release_split_memory() {
+    checked_free(subs_.items);
+    subs_ = {};
+    checked_free(splits_.items);
+    splits_ = {};
+    sub_table_.clear();
+    deep_table_.clear();
 }
 
 int32_t MatchFinder::find_or_create(uint32_t key) {
@@ -555,6 +569,7 @@ void MatchFinder::evict_least_recent() {
             }
             splits_.items[split].next_bytes.release(blocks_);
             release(splits_, split, &Split::next_free);
+            if (splits_.live == 0 && subs_.live == 0) release_split_memory();
         }
         entry_count_ -= r.positions.size();
         r.positions.release(blocks_);

@@ -66,11 +66,18 @@ struct SplitThresholds {
 // The thresholds for a pack with `settings`. Without the thorough setting
 // records gain positions only from searches, each of which walks the
 // record, so splitting early pays; with it, most positions come from inside
-// copies, and each would pay the split's lookups.
+// copies, and each would pay the split's lookups. With the largest windows
+// busy records hold many thousands of positions, and splitting them from
+// 1,024 on makes hundreds of thousands of sub-records of one or two
+// positions, each costing more (its table slot and pool item) than its
+// positions: splitting later costs less memory, and walks of up to 8,192
+// positions cost some speed (with the longest texts and source trees).
 inline SplitThresholds split_thresholds_for(const CompressionSettings& settings) {
-    if (settings.thorough) return {};
+    constexpr int32_t kLargestWindowsFrom = 100000;  // the "Very large memory" style's
+    constexpr SplitThresholds kLargestWindows = {8192, 16384};
     constexpr SplitThresholds kSearchedOnly = {128, 1024};
-    return kSearchedOnly;
+    if (!settings.thorough) return kSearchedOnly;
+    return settings.window >= kLargestWindowsFrom ? kLargestWindows : SplitThresholds{};
 }
 
 struct Match {
@@ -136,6 +143,7 @@ private:
         int32_t capacity = 0;
         int32_t used = 0;
         int32_t free_list = kNone;
+        int32_t live = 0;  // allocated and not released
     };
 
     uint32_t key_at(int32_t pos) const;
@@ -152,6 +160,7 @@ private:
     static int32_t allocate(Pool<T>& pool, int32_t T::*link);
     template <class T>
     static void release(Pool<T>& pool, int32_t index, int32_t T::*link);
+    void release_split_memory();
 
     int32_t find_or_create(uint32_t key);
     int32_t find_sub(uint64_t key) const;

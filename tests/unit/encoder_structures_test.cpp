@@ -1,6 +1,7 @@
 // The match finder's building blocks against plain standard containers under
 // random operations: the key table and the record table (any slot count,
-// erasing by shifting back across the end of the table, growth), the
+// erasing by shifting back across the end of the table, growth; the key
+// table's shrinking), the
 // position lists (inline, moved to the heap, grown, cut at the front, with
 // the owner's spare word and tag) and the recency ring (compacted in order,
 // grown).
@@ -72,6 +73,26 @@ TEST(EncoderKeyTable, AgreesWithAMapUnderRandomInsertsAndErases) {
         check_table_against_map<uint32_t>(c.expected, c.key_range, 1, seed++);
         check_table_against_map<uint64_t>(c.expected, c.key_range, 0x100000001ull, seed++);
     }
+}
+
+TEST(EncoderKeyTable, GivesBackItsRoomWhenEmptiedAndKeepsTheRest) {
+    constexpr uint32_t kExpected = 16;
+    constexpr uint32_t kBurst = 20000;
+    KeyTable<uint64_t> table(kExpected);
+    const size_t first = table.memory_bytes();
+    auto key_of = [](uint32_t i) { return static_cast<uint64_t>(i) * 0x9E3779B97F4A7C15ull; };
+    for (uint32_t i = 0; i < kBurst; ++i) table.find_or_insert(key_of(i), [&] { return static_cast<int32_t>(i); });
+    const size_t grown = table.memory_bytes();
+    ASSERT_GT(grown, 100 * first);
+    // Keeps every 64th key: the table shrinks around them.
+    for (uint32_t i = 0; i < kBurst; ++i)
+        if (i % 64) table.erase(key_of(i));
+    EXPECT_LT(table.memory_bytes(), grown / 8);
+    for (uint32_t i = 0; i < kBurst; ++i)
+        ASSERT_EQ(table.find(key_of(i)), i % 64 ? KeyTable<uint64_t>::kEmpty : static_cast<int32_t>(i)) << i;
+    table.clear();
+    EXPECT_EQ(table.memory_bytes(), first);
+    EXPECT_EQ(table.find(key_of(0)), KeyTable<uint64_t>::kEmpty);
 }
 
 TEST(EncoderPositionList, AgreesWithADequeAcrossInlineHeapAndCuts) {
