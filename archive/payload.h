@@ -38,6 +38,8 @@ public:
 
 enum class PayloadStatus { Ok, Corrupt, MissingPart, EmptyPart };
 
+// 4-byte packing for the int64_t members: see core/file.h.
+#pragma pack(push, 4)
 struct PayloadResult {
     PayloadStatus status = PayloadStatus::Ok;
     int code = 0;             // the corrupt code when Corrupt
@@ -56,6 +58,7 @@ struct StoredPayload {
     bool packed = false;  // a packed stream (flag 0x20)
     String joined;        // holds the bytes when they were joined from parts
 };
+#pragma pack(pop)
 
 // The stored payload (settings' payload length bytes) where the first file's
 // section holds it whole, or null when it must be gathered (continuation

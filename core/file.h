@@ -50,6 +50,10 @@ inline constexpr const char kErrorBadStringLength[] = "Illegal string length %d"
 inline constexpr uint32_t kStringLongMarker = 0xFFFF;
 inline constexpr int32_t kShortStringMax = 255;
 
+// 4-byte packing: an int64_t member would align these objects to 8, and a
+// 32-bit function with one on its stack would then realign its frame (some
+// 20 bytes of code each in the stub).
+#pragma pack(push, 4)
 class File {
 public:
     File();
@@ -155,5 +159,6 @@ private:
     bool fatal_when_unopened_ = true;
     bool flush_after_write_ = false;
 };
+#pragma pack(pop)
 
 }  // namespace crw

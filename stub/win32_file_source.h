@@ -6,6 +6,8 @@
 
 namespace crw::stub {
 
+// 4-byte packing for the int64_t members: see core/file.h.
+#pragma pack(push, 4)
 class Win32FileSource : public archive::ByteSource {
 public:
     // Opens `path` for reading; check is_open().
@@ -22,5 +24,6 @@ private:
     HANDLE handle_;
     int64_t size_ = 0;
 };
+#pragma pack(pop)
 
 }  // namespace crw::stub
