@@ -1,5 +1,7 @@
 #include "archive/payload.h"
 
+#include <utility>
+
 #include "archive/file_source.h"
 #include "codec/decoder.h"
 #include "core/checksum.h"
@@ -51,11 +53,11 @@ PayloadResult join_stored(const OpenedArchive& opened, const String& directory, 
     if (held < 0) held = 0;
     result.held = held;
     if (!section.copy(opened.payload_offset, held < length ? held : length, stored))
-        return corrupt(result, kJoinedLengthMismatch);
+        return corrupt(std::move(result), kJoinedLengthMismatch);
     if (held >= length) return result;
 
     // Defensive: the settings reader refuses such a prefix already.
-    if (!is_plain_file_name_prefix(s.span_prefix)) return corrupt(result, kBlankSpanPrefix);
+    if (!is_plain_file_name_prefix(s.span_prefix)) return corrupt(std::move(result), kBlankSpanPrefix);
     for (int number = 2; stored.length() < length; ++number) {
         result.part_path =
             directory + String::format(kContinuationNameFormat, s.span_prefix.c_str(), number);
@@ -64,12 +66,12 @@ PayloadResult join_stored(const OpenedArchive& opened, const String& directory, 
             case PartStatus::Ok: break;
             case PartStatus::Missing: result.status = PayloadStatus::MissingPart; return result;
             case PartStatus::Empty: result.status = PayloadStatus::EmptyPart; return result;
-            case PartStatus::Unreadable: return corrupt(result, kPartUnreadable);
+            case PartStatus::Unreadable: return corrupt(std::move(result), kPartUnreadable);
         }
         result.files = number;
     }
     result.part_path.clear();
-    if (stored.length() != length) return corrupt(result, kJoinedLengthMismatch);
+    if (stored.length() != length) return corrupt(std::move(result), kJoinedLengthMismatch);
     return result;
 }
 
@@ -103,7 +105,7 @@ PayloadResult gather_stored_payload(const OpenedArchive& opened, const String& d
     }
     result.stored_length = static_cast<int32_t>(stored.length);
     result.stored_checksum = archive_checksum(stored.bytes, stored.length);
-    if (result.stored_checksum != s.payload_checksum) return corrupt(result, kPayloadChecksum);
+    if (result.stored_checksum != s.payload_checksum) return corrupt(std::move(result), kPayloadChecksum);
     parts.checked();
     return result;
 }
@@ -125,7 +127,7 @@ PayloadResult gather_payload(const OpenedArchive& opened, const String& director
     char* unpacked = reinterpret_cast<char*>(const_cast<uint8_t*>(stored.bytes));
     int32_t unpacked_length = static_cast<int32_t>(stored.length);
     // Not a packed stream, or one that fails to decode.
-    if (!decompress_buffer(&unpacked, &unpacked_length)) return corrupt(result, kPayloadDecode);
+    if (!decompress_buffer(&unpacked, &unpacked_length)) return corrupt(std::move(result), kPayloadDecode);
     payload.adopt(unpacked, unpacked_length, unpacked_length + 1);
     parts.decoded();
     return result;

@@ -8,6 +8,7 @@
 
 #include "archive/archive_opening.h"
 #include "archive/archive_settings.h"
+#include "core/stack_packing.h"
 #include "core/string.h"
 
 namespace crw::archive {
@@ -38,6 +39,8 @@ public:
 
 enum class PayloadStatus { Ok, Corrupt, MissingPart, EmptyPart };
 
+// Packed on 32-bit targets: see core/stack_packing.h.
+CRW_PACK_32_BEGIN
 struct PayloadResult {
     PayloadStatus status = PayloadStatus::Ok;
     int code = 0;             // the corrupt code when Corrupt
@@ -56,6 +59,7 @@ struct StoredPayload {
     bool packed = false;  // a packed stream (flag 0x20)
     String joined;        // holds the bytes when they were joined from parts
 };
+CRW_PACK_32_END
 
 // The stored payload (settings' payload length bytes) where the first file's
 // section holds it whole, or null when it must be gathered (continuation

@@ -30,6 +30,7 @@
 #include "core/file_system.h"
 #include "core/find_files.h"
 #include "core/paths.h"
+#include "core/stack_packing.h"
 #include "core/string.h"
 
 namespace crw {
@@ -50,6 +51,8 @@ inline constexpr const char kErrorBadStringLength[] = "Illegal string length %d"
 inline constexpr uint32_t kStringLongMarker = 0xFFFF;
 inline constexpr int32_t kShortStringMax = 255;
 
+// Packed on 32-bit targets: see core/stack_packing.h.
+CRW_PACK_32_BEGIN
 class File {
 public:
     File();
@@ -155,5 +158,6 @@ private:
     bool fatal_when_unopened_ = true;
     bool flush_after_write_ = false;
 };
+CRW_PACK_32_END
 
 }  // namespace crw

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/stack_packing.h"
 #include "core/string.h"
 
 namespace crw::stub {
@@ -15,6 +16,8 @@ inline constexpr int32_t kInfoHeaderSize = 40;
 
 // What the header of a bitmap's data says, checked against the data: the
 // colour table and every pixel row lie inside it.
+// Packed on 32-bit targets: see core/stack_packing.h.
+CRW_PACK_32_BEGIN
 struct DibLayout {
     bool valid = false;
     int32_t header_size = 0;
@@ -25,6 +28,7 @@ struct DibLayout {
     int64_t pixel_offset = 0;     // header + colour table
     int64_t pixel_bytes = 0;      // rows the pixels need, each padded to 4 bytes
 };
+CRW_PACK_32_END
 
 // Parses and checks `size` bytes of bitmap data. Refused (valid = false): 12
 // bytes or less, a header size other than 12 or 40, a size of zero, bits

@@ -3,9 +3,12 @@
 #include <windows.h>
 
 #include "archive/byte_source.h"
+#include "core/stack_packing.h"
 
 namespace crw::stub {
 
+// Packed on 32-bit targets: see core/stack_packing.h.
+CRW_PACK_32_BEGIN
 class Win32FileSource : public archive::ByteSource {
 public:
     // Opens `path` for reading; check is_open().
@@ -22,5 +25,6 @@ private:
     HANDLE handle_;
     int64_t size_ = 0;
 };
+CRW_PACK_32_END
 
 }  // namespace crw::stub
