@@ -70,11 +70,10 @@ struct SplitThresholds {
 // busy records hold many thousands of positions, and splitting them from
 // 1,024 on makes hundreds of thousands of sub-records of one or two
 // positions, each costing more (its table slot and pool item) than its
-// positions: splitting later costs less memory, and walks of up to 8,192
-// positions cost some speed (with the longest texts and source trees).
+// positions: splitting later costs less memory and, there, no speed.
 inline SplitThresholds split_thresholds_for(const CompressionSettings& settings) {
     constexpr int32_t kLargestWindowsFrom = 100000;  // the "Very large memory" style's
-    constexpr SplitThresholds kLargestWindows = {8192, 16384};
+    constexpr SplitThresholds kLargestWindows = {2048, 8192};
     constexpr SplitThresholds kSearchedOnly = {128, 1024};
     if (!settings.thorough) return kSearchedOnly;
     return settings.window >= kLargestWindowsFrom ? kLargestWindows : SplitThresholds{};
