@@ -443,7 +443,9 @@ TEST(InstallerFiles, DamagedPayloadsGiveTheirCode) {
         EXPECT_EQ(seen.dialogs[0].joined_text(), corrupt_text(c.code)) << product;
         EXPECT_EQ(seen.exit_code, 4u) << product;
         EXPECT_EQ(path_exists(install_root(product) + "\\a.txt"), c.first_written) << product;
-        if (c.first_written) EXPECT_EQ(content(install_root(product) + "\\a.txt"), "first file") << product;
+        if (c.first_written) {
+            EXPECT_EQ(content(install_root(product) + "\\a.txt"), "first file") << product;
+        }
         EXPECT_FALSE(path_exists(install_root(product) + "\\b.txt")) << product;
     }
 }
@@ -483,6 +485,18 @@ void pack_payload(ArchiveRecipe& recipe, std::function<void(String&)> damage = n
     };
 }
 
+// Packs the recipe's payload and installs it with "/a /e": the installer
+// must end by itself, show no box and report a completed installation.
+void install_packed_silently(const std::string& product, ArchiveRecipe& recipe) {
+    pack_payload(recipe);
+    const std::string exe = exe_for(product);
+    ASSERT_TRUE(write_installer(exe, recipe));
+    Seen seen = run_installer(exe, "/a /e", {});
+    ASSERT_TRUE(seen.exited);
+    EXPECT_TRUE(seen.dialogs.empty()) << captions(seen);
+    EXPECT_EQ(seen.exit_code, 0u);
+}
+
 TEST(InstallerFiles, PackedPayloadsAreWrittenPieceByPiece) {
     // Files longer than the pieces the stub decodes at a time, verified
     // (read back, so read again from the payload) between small ones.
@@ -497,13 +511,7 @@ TEST(InstallerFiles, PackedPayloadsAreWrittenPieceByPiece) {
                     file_record("big.bin", big),
                     file_record("sub\\second.bin", second),
                     file_record("last.txt", "small last")};
-    pack_payload(recipe);
-    const std::string exe = exe_for(product);
-    ASSERT_TRUE(write_installer(exe, recipe));
-    Seen seen = run_installer(exe, "/a /e", {});
-    ASSERT_TRUE(seen.exited);
-    EXPECT_TRUE(seen.dialogs.empty()) << captions(seen);
-    EXPECT_EQ(seen.exit_code, 0u);
+    ASSERT_NO_FATAL_FAILURE(install_packed_silently(product, recipe));
     EXPECT_EQ(content(dir + "\\first.txt"), "small first");
     EXPECT_TRUE(content(dir + "\\big.bin") == big);
     EXPECT_TRUE(content(dir + "\\sub\\second.bin") == second);
@@ -563,13 +571,7 @@ TEST(InstallerFiles, PackedPayloadsDecodedAheadKeepEveryFile) {
         contents.push_back(packable_bytes((512u << 10) + 37 * i, 100 + i));
         recipe.files.push_back(file_record(name_of(i), contents.back()));
     }
-    pack_payload(recipe);
-    const std::string exe = exe_for(product);
-    ASSERT_TRUE(write_installer(exe, recipe));
-    Seen seen = run_installer(exe, "/a /e", {});
-    ASSERT_TRUE(seen.exited);
-    EXPECT_TRUE(seen.dialogs.empty()) << captions(seen);
-    EXPECT_EQ(seen.exit_code, 0u);
+    ASSERT_NO_FATAL_FAILURE(install_packed_silently(product, recipe));
     const std::string dir = install_root(product);
     for (unsigned i = 0; i < contents.size(); ++i) {
         EXPECT_TRUE(content(dir + "\\" + name_of(i)) == contents[i]) << name_of(i);
