@@ -107,10 +107,7 @@ bool pack(const uint8_t* in, int32_t n, const CompressionSettings& current, Spli
         } else if (copy.length) {
             out.put_copy(copy.length, copy.distance);
             if (current.thorough && pos + copy.length <= n - kUnrecordedTail)
-                for (int32_t inner = pos + 1; inner < pos + copy.length; ++inner) {
-                    finder.prefetch(inner + prefetch_ahead);
-                    finder.record(inner);
-                }
+                finder.record_run(pos + 1, pos + copy.length, prefetch_ahead);
             pos += copy.length;
         } else {
             ++pending;

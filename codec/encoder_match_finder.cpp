@@ -222,13 +222,15 @@ void MatchFinder::release_split_memory() {
 int32_t MatchFinder::find_or_create(uint32_t key) {
     bool created;
     const int32_t index = records_.find_or_insert(key, created);
-    if (created) {
-        // A new record has its one ring entry already; compacting the ring
-        // moves no record.
-        if (recency_.full()) compact_recency();
-        recency_.push(key);
-    }
+    if (created) join_recency(key);
     return index;
+}
+
+// A new record has its one ring entry already; compacting the ring moves no
+// record.
+void MatchFinder::join_recency(uint32_t key) {
+    if (recency_.full()) compact_recency();
+    recency_.push(key);
 }
 
 int32_t MatchFinder::find_sub(uint64_t key) const { return sub_table_.find(key); }
@@ -360,6 +362,13 @@ void MatchFinder::add_position(int32_t index, int32_t pos) {
     Record& r = records_[index];
     r.positions.append(pos, blocks_);
     ++entry_count_;
+    add_to_split(index, pos);
+}
+
+// Adds `pos`, just appended to record `index`, to its split, or splits the
+// record once it is busy.
+void MatchFinder::add_to_split(int32_t index, int32_t pos) {
+    const Record& r = records_[index];
     const int32_t split = r.positions.spare();
     if (split != PositionList::kNoSpare) {
         add_to_sub(index, pos);
@@ -593,6 +602,37 @@ Match MatchFinder::find_and_record(int32_t pos, int32_t max_length) {
     return best;
 }
 
-void MatchFinder::record(int32_t pos) { add_position(find_or_create(key_at(pos)), pos); }
+// Records `pos` without searching, moving or evicting; the common case
+// inline: a record with room for the position where its positions are, and
+// no split.
+inline void MatchFinder::record(int32_t pos) {
+    const uint32_t key = key_at(pos);
+    bool created;
+    const int32_t index = records_.find_or_insert(key, created);
+    if (created) [[unlikely]]
+        join_recency(key);
+    PositionList& list = records_[index].positions;
+    if (!list.append_in_place(pos)) [[unlikely]] {
+        add_position(index, pos);
+        return;
+    }
+    ++entry_count_;
+    if (list.on_heap() && (list.spare() != PositionList::kNoSpare || list.size() >= thresholds_.split_from))
+        [[unlikely]]
+        add_to_split(index, pos);
+}
+
+// The loop and record() inline, and the loads started here rather than by
+// prefetch(), which the compiler takes for a call without effect and drops
+// when it sees its body.
+void MatchFinder::record_run(int32_t first, int32_t end, int32_t ahead) {
+    const bool load_subs = sub_table_.memory_bytes() > kCachedTableBytes;
+    for (int32_t pos = first; pos < end; ++pos) {
+        const int32_t next = pos + ahead;
+        if (next <= input_length_ - 4) records_.prefetch(key_at(next));
+        if (load_subs && has_long_key(next)) sub_table_.prefetch(long_key_at(next));
+        record(pos);
+    }
+}
 
 }  // namespace crw::encoder_internal

@@ -99,12 +99,13 @@ public:
     // entry limit.
     Match find_and_record(int32_t pos, int32_t max_length);
 
-    // Records `pos` without searching, moving or evicting (positions inside
-    // a copy).
-    void record(int32_t pos);
-
     // Starts loading what a search at `pos` will touch first.
     void prefetch(int32_t pos) const;
+
+    // Records the positions from `first` up to `end` without searching,
+    // moving or evicting (the inner positions of a copy); at each it starts
+    // loading, as prefetch() does, what the position `ahead` on will touch.
+    void record_run(int32_t first, int32_t end, int32_t ahead);
 
     int64_t entry_count() const { return entry_count_; }
     int32_t record_count() const { return records_.count(); }
@@ -162,6 +163,8 @@ private:
     void release_split_memory();
 
     int32_t find_or_create(uint32_t key);
+    void join_recency(uint32_t key);
+    void record(int32_t pos);
     int32_t find_sub(uint64_t key) const;
     int32_t find_or_create_sub(uint64_t key, int32_t parent);
     int32_t find_or_create_deep(ChunkKey key);
@@ -173,6 +176,7 @@ private:
     int32_t split_of(int32_t index) const { return records_[index].positions.spare(); }
     int32_t sub_split_of(int32_t sub) const { return subs_.items[sub].positions.spare(); }
     void add_position(int32_t index, int32_t pos);
+    void add_to_split(int32_t index, int32_t pos);
     void add_to_sub(int32_t index, int32_t pos);
     void add_to_node(int32_t sub, int32_t depth, int32_t pos);
     void add_below(int32_t sub, int32_t depth, int32_t pos);

@@ -43,6 +43,23 @@ public:
         ++size_and_flag_;
     }
 
+    // Appends `pos` when the list has room for it where it is: false, with
+    // nothing changed, when it needs a block or more room (append() then).
+    bool append_in_place(int32_t pos) {
+        const int32_t count = size();
+        if (!on_heap()) {
+            if (count == kInline) return false;
+            words_[count] = pos;
+        } else {
+            int32_t* block = heap();
+            const int32_t end = block[kFirst] + count;
+            if (end == block[kCapacity]) return false;
+            block[kHeader + end] = pos;
+        }
+        ++size_and_flag_;
+        return true;
+    }
+
     void drop_oldest(int32_t count) {
         if (on_heap()) {
             heap()[kFirst] += count;
