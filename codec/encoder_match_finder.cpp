@@ -623,8 +623,9 @@ inline void MatchFinder::record(int32_t pos) {
 }
 
 // The loop and record() inline, and the loads started here rather than by
-// prefetch(), which the compiler takes for a call without effect and drops
-// when it sees its body.
+// prefetch(): with its body in sight, the compiler (GCC 12) drops the call
+// as one without effect. Whether the sub-record table is past the cached
+// size is taken once for the run (it changes the loads, never a result).
 void MatchFinder::record_run(int32_t first, int32_t end, int32_t ahead) {
     const bool load_subs = sub_table_.memory_bytes() > kCachedTableBytes;
     for (int32_t pos = first; pos < end; ++pos) {
