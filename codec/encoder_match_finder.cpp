@@ -421,23 +421,35 @@ bool MatchFinder::drop_oldest_below(int32_t sub, int32_t depth, int32_t pos) {
 
 // The longest match at `pos` among `list`, newest to oldest so that the
 // nearest of equals wins. A candidate can only be longer than the best when
-// it also matches the bytes up to the best length; the walk ends once the best
-// reaches `cap`, which no candidate can pass.
+// it also matches the four bytes up to the best length (the best is at
+// least 3), which most do not: they are passed over a block at a time, with
+// one branch for the block. The walk ends once the best reaches `cap`, which
+// no candidate can pass.
 Match MatchFinder::walk(const PositionList& list, int32_t pos, int32_t max_length, int32_t cap) const {
     const int32_t* positions = list.data();
     const uint8_t* here = input_ + pos;
     int32_t best_length = packed::kMinCopy - 1;
     Match best;
-    // Long walks wait on the input at each candidate: load a few ahead.
-    constexpr int32_t kAhead = 32;
+    // The four bytes up to the best length, and where they start less the
+    // candidate's position.
+    uint32_t wanted = load_u32(here + best_length - 3);
+    const uint8_t* probe = input_ + best_length - 3;
+    auto differs = [&](int32_t i) { return load_u32(probe + positions[i]) != wanted; };
     for (int32_t i = list.size() - 1; i >= 0; --i) {
-        if (i >= kAhead) __builtin_prefetch(input_ + positions[i - kAhead] + best_length);
+        constexpr int32_t kBlock = 4;
+        while (i >= kBlock - 1) {
+            bool none = true;
+            for (int32_t k = 0; k < kBlock; ++k) none &= differs(i - k);
+            if (!none) break;
+            i -= kBlock;
+        }
+        if (i < 0) break;
+        if (differs(i)) continue;
+        // A candidate nearer than the best length cannot pass it: its
+        // distance cuts it.
         const int32_t distance = pos - positions[i];
         if (distance <= best_length) continue;
         const uint8_t* there = input_ + positions[i];
-        // Only a candidate that also matches the four bytes up to the best
-        // length can be longer (the best is at least 3).
-        if (load_u32(there + best_length - 3) != load_u32(here + best_length - 3)) continue;
         const int32_t limit = distance < max_length ? distance : max_length;
         const int32_t length = packed::kMinCopy + common_length(here + packed::kMinCopy,
                                                                there + packed::kMinCopy,
@@ -446,6 +458,8 @@ Match MatchFinder::walk(const PositionList& list, int32_t pos, int32_t max_lengt
             best_length = length;
             best.distance = distance;
             if (length >= cap) break;
+            wanted = load_u32(here + best_length - 3);
+            probe = input_ + best_length - 3;
         }
     }
     if (best.distance) best.length = best_length;
