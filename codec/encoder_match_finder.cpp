@@ -428,36 +428,50 @@ bool MatchFinder::drop_oldest_below(int32_t sub, int32_t depth, int32_t pos) {
     return list.size() == 0;
 }
 
-// The longest match at `pos` among `list`, newest to oldest so that the
-// nearest of equals wins. A candidate can only be longer than the best when
-// it also matches the bytes up to the best length; the walk ends once the best
-// reaches `cap`, which no candidate can pass.
+// The longest match at `pos` among `list`, whose positions all share the key
+// at `pos` (those of its record, or of a sub-record below it), newest to
+// oldest so that the nearest of equals wins. The nearest candidate further
+// back than the key's four bytes gives the first best. A later candidate can
+// only be longer than the best when it also matches the four bytes up to the
+// best length, which most do not: they are passed over four at a time, with
+// one branch for the four. The walk ends once the best reaches `cap`, which
+// no candidate can pass.
 Match MatchFinder::walk(const PositionList& list, int32_t pos, int32_t max_length, int32_t cap) const {
     const int32_t* positions = list.data();
     const uint8_t* here = input_ + pos;
-    int32_t best_length = packed::kMinCopy - 1;
+    auto length_at = [&](int32_t i, int32_t distance) {
+        const int32_t limit = distance < max_length ? distance : max_length;
+        return packed::kMinCopy + common_length(here + packed::kMinCopy, input_ + positions[i] + packed::kMinCopy,
+                                                limit - packed::kMinCopy);
+    };
     Match best;
-    // Long walks wait on the input at each candidate: load a few ahead.
-    constexpr int32_t kAhead = 32;
-    for (int32_t i = list.size() - 1; i >= 0; --i) {
-        if (i >= kAhead) __builtin_prefetch(input_ + positions[i - kAhead] + best_length);
+    int32_t i = list.size() - 1;
+    while (i >= 0 && pos - positions[i] < packed::kMinCopy) --i;
+    if (i < 0) return best;
+    best.distance = pos - positions[i];
+    int32_t best_length = length_at(i, best.distance);
+    // The four bytes up to the best length, and where they start less the
+    // candidate's position.
+    uint32_t wanted = load_u32(here + best_length - 3);
+    const uint8_t* probe = input_ + best_length - 3;
+    auto differs = [&](int32_t at) { return load_u32(probe + positions[at]) != wanted; };
+    for (--i; i >= 0 && best_length < cap; --i) {
+        constexpr int32_t kBlock = 4;
+        while (i >= kBlock - 1 && (differs(i) & differs(i - 1) & differs(i - 2) & differs(i - 3))) i -= kBlock;
+        if (i < 0) break;
+        if (differs(i)) continue;
+        // A candidate nearer than the best length cannot pass it: its
+        // distance cuts it.
         const int32_t distance = pos - positions[i];
         if (distance <= best_length) continue;
-        const uint8_t* there = input_ + positions[i];
-        // Only a candidate that also matches the four bytes up to the best
-        // length can be longer (the best is at least 3).
-        if (load_u32(there + best_length - 3) != load_u32(here + best_length - 3)) continue;
-        const int32_t limit = distance < max_length ? distance : max_length;
-        const int32_t length = packed::kMinCopy + common_length(here + packed::kMinCopy,
-                                                               there + packed::kMinCopy,
-                                                               limit - packed::kMinCopy);
-        if (length > best_length) {
-            best_length = length;
-            best.distance = distance;
-            if (length >= cap) break;
-        }
+        const int32_t length = length_at(i, distance);
+        if (length <= best_length) continue;
+        best_length = length;
+        best.distance = distance;
+        wanted = load_u32(here + best_length - 3);
+        probe = input_ + best_length - 3;
     }
-    if (best.distance) best.length = best_length;
+    best.length = best_length;
     return best;
 }
 
@@ -591,9 +605,12 @@ Match MatchFinder::find_and_record(int32_t pos, int32_t max_length) {
     const int32_t index = find_or_create(key_at(pos));
     drop_far_positions(index, pos);
 
-    const Match best = split_of(index) != PositionList::kNoSpare && max_length >= kLongKeyLength
+    // Most searches find a new record, with nothing to walk.
+    const PositionList& list = records_[index].positions;
+    const Match best = list.size() == 0 ? Match{}
+                       : split_of(index) != PositionList::kNoSpare && max_length >= kLongKeyLength
                            ? search_split(index, pos, max_length)
-                           : walk(records_[index].positions, pos, max_length, max_length);
+                           : walk(list, pos, max_length, max_length);
 
     add_position(index, pos);
     Record& r = records_[index];
