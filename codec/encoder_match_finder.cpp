@@ -573,8 +573,8 @@ void MatchFinder::compact_recency() {
         [&](uint32_t key) { records_.prefetch(key); });
 }
 
-void MatchFinder::evict_least_recent() {
-    for (;;) {
+void MatchFinder::evict_to_limit() {
+    while (entry_count_ > entry_limit_) {
         // Evictions come in bursts after long copies, and the ring is read
         // in order: the slot of an entry a few places on starts loading now.
         if (recency_.size() > kEvictLookAhead) records_.prefetch_run(recency_.after_oldest(kEvictLookAhead));
@@ -584,11 +584,21 @@ void MatchFinder::evict_least_recent() {
         if (!take_entry(r, stamp)) continue;  // a newer entry stands for the record
         const int32_t split = r.positions.spare();
         if (split != PositionList::kNoSpare) {
+            // Freeing sub-records moves no record: `r` stays valid. Each
+            // erases its key from the table of sub-records, at a slot of its
+            // own: the keys of a few are found first, loading their slots,
+            // and those are freed after.
+            constexpr int32_t kBatch = 32;
+            int32_t batch[kBatch];
+            uint64_t keys[kBatch];
             for (int32_t sub = splits_.items[split].first_sub; sub != kNone;) {
-                // Freeing sub-records moves no record: `r` stays valid.
-                const int32_t next = subs_.items[sub].next_sibling;
-                free_sub(sub, long_key_at(subs_.items[sub].positions.oldest()));
-                sub = next;
+                int32_t count = 0;
+                for (; count < kBatch && sub != kNone; ++count, sub = subs_.items[sub].next_sibling) {
+                    batch[count] = sub;
+                    keys[count] = long_key_at(subs_.items[sub].positions.oldest());
+                    sub_table_.prefetch(keys[count]);
+                }
+                for (int32_t i = 0; i < count; ++i) free_sub(batch[i], keys[i]);
             }
             splits_.items[split].next_bytes.release(blocks_);
             release(splits_, split, &Split::next_free);
@@ -597,7 +607,6 @@ void MatchFinder::evict_least_recent() {
         entry_count_ -= r.positions.size();
         r.positions.release(blocks_);
         records_.erase(index);
-        return;
     }
 }
 
@@ -615,7 +624,7 @@ Match MatchFinder::find_and_record(int32_t pos, int32_t max_length) {
     add_position(index, pos);
     Record& r = records_[index];
     if (best.distance > kNearDistance && recency_.newest() != r.key) make_most_recent(r);
-    while (entry_count_ > entry_limit_) evict_least_recent();
+    evict_to_limit();
     return best;
 }
 

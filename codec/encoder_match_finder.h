@@ -192,7 +192,9 @@ private:
     void make_most_recent(Record& r);
     bool take_entry(Record& r, uint32_t stamp);
     void compact_recency();
-    void evict_least_recent();
+    // Evicts the least recent records while more positions are held than
+    // the entry limit.
+    void evict_to_limit();
 
     const uint8_t* input_;
     int32_t input_length_;
