@@ -3,6 +3,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "codec/packed_stream.h"
 #include "core/memory.h"
 
@@ -62,6 +66,58 @@ Word leading_bytes_mask(int32_t bytes) {
     return (Word{1} << (8 * bytes)) - 1;
 }
 
+// The last candidate at or before `i` whose word (`words` holds them in
+// order, each of sizeof(Word) bytes) equals `here` in the bytes of `mask`,
+// or else a candidate from which on the caller tests one by one (-1 when
+// none is left). Most candidates differ: they are passed over eight at a
+// time, with one branch for the eight.
+template <class Word>
+int32_t last_that_may_win(const int32_t* words, int32_t i, Word here, Word mask) {
+    constexpr int32_t kStride = sizeof(Word) / sizeof(int32_t);
+    constexpr int32_t kBlock = 8;
+#if defined(__SSE2__)
+    // Four 32-bit lanes a load: a candidate may win when its lanes all equal
+    // those of `here` under the mask.
+    constexpr int32_t kPerLoad = 4 / kStride;
+    constexpr int32_t kLoads = kBlock / kPerLoad;
+    const __m128i lanes_mask = kStride == 1 ? _mm_set1_epi32(static_cast<int32_t>(mask))
+                                            : _mm_set1_epi64x(static_cast<int64_t>(mask));
+    const __m128i lanes_here = _mm_and_si128(
+        kStride == 1 ? _mm_set1_epi32(static_cast<int32_t>(here)) : _mm_set1_epi64x(static_cast<int64_t>(here)),
+        lanes_mask);
+    // One bit a candidate, for the `kPerLoad` candidates from `at` on.
+    auto may_win_bits = [&](int32_t at) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(words + kStride * at));
+        __m128i equal = _mm_cmpeq_epi32(_mm_and_si128(w, lanes_mask), lanes_here);
+        if constexpr (kStride == 1) {
+            return static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(equal)));
+        } else {
+            // A 64-bit word's two lanes must both be equal.
+            equal = _mm_and_si128(equal, _mm_shuffle_epi32(equal, _MM_SHUFFLE(2, 3, 0, 1)));
+            return static_cast<uint32_t>(_mm_movemask_pd(_mm_castsi128_pd(equal)));
+        }
+    };
+    while (i >= kBlock - 1) {
+        const int32_t first = i - (kBlock - 1);
+        uint32_t bits = 0;
+        for (int32_t load = 0; load < kLoads; ++load) bits |= may_win_bits(first + load * kPerLoad) << (load * kPerLoad);
+        if (bits) return first + 31 - std::countl_zero(bits);
+        i -= kBlock;
+    }
+    return i;
+#else
+    auto cannot_win = [&](int32_t at) {
+        Word word;
+        std::memcpy(&word, words + kStride * at, sizeof word);
+        return ((word ^ here) & mask) != 0;
+    };
+    while (i >= kBlock - 1 && (cannot_win(i) & cannot_win(i - 1) & cannot_win(i - 2) & cannot_win(i - 3) &
+                               cannot_win(i - 4) & cannot_win(i - 5) & cannot_win(i - 6) & cannot_win(i - 7)))
+        i -= kBlock;
+    return i;
+#endif
+}
+
 // The longest match at `pos` among `count` candidates (ascending
 // `positions`) that share `depth` bytes with it, newest first so that the
 // nearest of equals wins, when none can give more than `depth` +
@@ -100,13 +156,8 @@ Match scan_words(const int32_t* positions, const int32_t* words, int32_t count, 
         }
     }
     Word must_equal = leading_bytes_mask<Word>(best_length - depth + 1);
-    auto cannot_win = [&](int32_t at) { return ((word_at(at) ^ here) & must_equal) != 0; };
     for (; i >= 0 && best_length < longest; --i) {
-        // Most candidates cannot win: pass over them four at a time, with
-        // one branch for the four.
-        constexpr int32_t kBlock = 4;
-        while (i >= kBlock - 1 && (cannot_win(i) & cannot_win(i - 1) & cannot_win(i - 2) & cannot_win(i - 3)))
-            i -= kBlock;
+        i = last_that_may_win(words, i, here, must_equal);
         if (i < 0) break;
         const Word differ = word_at(i) ^ here;
         if (differ & must_equal) continue;  // no longer than the best
