@@ -195,6 +195,7 @@ private:
     // Evicts the least recent records while more positions are held than
     // the entry limit.
     void evict_to_limit();
+    void free_split(int32_t split);
 
     const uint8_t* input_;
     int32_t input_length_;
