@@ -574,12 +574,12 @@ void MatchFinder::compact_recency() {
 }
 
 void MatchFinder::evict_to_limit() {
-    while (entry_count_ > entry_limit_) {
+    do {
         // Evictions come in bursts after long copies, and the ring is read
         // in order: the slot of an entry a few places on starts loading now.
         if (recency_.size() > kEvictLookAhead) records_.prefetch_run(recency_.after_oldest(kEvictLookAhead));
         const uint32_t stamp = recency_.oldest_stamp();
-        const int32_t index = records_.find(recency_.pop_oldest());
+        const int32_t index = records_.find_present(recency_.pop_oldest());
         // Most entries are a stale one, or the last one of a record that
         // holds its positions inline and ends its run, which then goes with
         // nothing moved: those take one branch, and the rest, the records
@@ -600,7 +600,7 @@ void MatchFinder::evict_to_limit() {
             continue;
         }
         entry_count_ -= records_.take_entry_inline(index);
-    }
+    } while (entry_count_ > entry_limit_);
 }
 
 // Frees a split with its sub-records. Each erases its key from the table of
@@ -638,7 +638,7 @@ Match MatchFinder::find_and_record(int32_t pos, int32_t max_length) {
     add_position(index, pos);
     Record& r = records_[index];
     if (best.distance > kNearDistance && recency_.newest() != r.key) make_most_recent(r);
-    evict_to_limit();
+    if (entry_count_ > entry_limit_) evict_to_limit();
     return best;
 }
 

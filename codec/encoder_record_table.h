@@ -54,6 +54,14 @@ public:
         }
     }
 
+    // The record of `key`, which must be present: one test for each slot
+    // (an empty slot may hold any key).
+    int32_t find_present(uint32_t key) const {
+        uint32_t i = home(key);
+        while ((slots_[i].key != key) | !slots_[i].ring_entries()) i = next(i);
+        return static_cast<int32_t>(i);
+    }
+
     // The record of `key`; a new one, empty with one ring entry, when absent
     // (`created` tells which).
     int32_t find_or_insert(uint32_t key, bool& created) {
