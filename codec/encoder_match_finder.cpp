@@ -625,40 +625,54 @@ void MatchFinder::compact_recency() {
 }
 
 void MatchFinder::evict_to_limit() {
-    while (entry_count_ > entry_limit_) {
+    do {
         // Evictions come in bursts after long copies, and the ring is read
         // in order: the slot of an entry a few places on starts loading now.
         if (recency_.size() > kEvictLookAhead) records_.prefetch_run(recency_.after_oldest(kEvictLookAhead));
         const uint32_t stamp = recency_.oldest_stamp();
-        const int32_t index = records_.find(recency_.pop_oldest());
+        const int32_t index = records_.find_present(recency_.pop_oldest());
+        // Most entries are a stale one, or the last one of a record that
+        // holds its positions inline and ends its run, which then goes with
+        // nothing moved: those take one branch, and the rest, the records
+        // with an uncounted ring, a block or others behind them in the run,
+        // the other.
         Record& r = records_[index];
-        if (!take_entry(r, stamp)) continue;  // a newer entry stands for the record
-        const int32_t split = r.positions.spare();
-        if (split != PositionList::kNoSpare) {
-            // Freeing sub-records moves no record: `r` stays valid. Each
-            // erases its key from the table of sub-records, at a slot of its
-            // own: the keys of a few are found first, loading their slots,
-            // and those are freed after.
-            constexpr int32_t kBatch = 32;
-            int32_t batch[kBatch];
-            uint64_t keys[kBatch];
-            for (int32_t sub = splits_.items[split].first_sub; sub != kNone;) {
-                int32_t count = 0;
-                for (; count < kBatch && sub != kNone; ++count, sub = subs_.items[sub].next_sibling) {
-                    batch[count] = sub;
-                    keys[count] = long_key_at(subs_.items[sub].positions.oldest());
-                    sub_table_.prefetch(keys[count]);
-                }
-                for (int32_t i = 0; i < count; ++i) free_sub(batch[i], keys[i]);
-            }
-            splits_.items[split].next_bytes.release(blocks_);
-            release(splits_, split, &Split::next_free);
-            if (splits_.live == 0 && subs_.live == 0) release_split_memory();
+        const uint32_t count = r.ring_entries();
+        const bool last = count == 1;
+        if ((count == kUncounted) | (last & (r.positions.on_heap() | !records_.ends_run(index)))) [[unlikely]] {
+            if (!take_entry(r, stamp)) continue;  // a newer entry stands for the record
+            // Freeing sub-records moves no record: `r` stays valid.
+            const int32_t split = r.positions.spare();
+            if (split != PositionList::kNoSpare) [[unlikely]]
+                free_split(split);
+            entry_count_ -= r.positions.size();
+            r.positions.release(blocks_);
+            records_.erase(index);
+            continue;
         }
-        entry_count_ -= r.positions.size();
-        r.positions.release(blocks_);
-        records_.erase(index);
+        entry_count_ -= records_.take_entry_inline(index);
+    } while (entry_count_ > entry_limit_);
+}
+
+// Frees a split with its sub-records. Each erases its key from the table of
+// sub-records, at a slot of its own: the keys of a few are found first,
+// loading their slots, and those are freed after.
+void MatchFinder::free_split(int32_t split) {
+    constexpr int32_t kBatch = 32;
+    int32_t batch[kBatch];
+    uint64_t keys[kBatch];
+    for (int32_t sub = splits_.items[split].first_sub; sub != kNone;) {
+        int32_t count = 0;
+        for (; count < kBatch && sub != kNone; ++count, sub = subs_.items[sub].next_sibling) {
+            batch[count] = sub;
+            keys[count] = long_key_at(subs_.items[sub].positions.oldest());
+            sub_table_.prefetch(keys[count]);
+        }
+        for (int32_t i = 0; i < count; ++i) free_sub(batch[i], keys[i]);
     }
+    splits_.items[split].next_bytes.release(blocks_);
+    release(splits_, split, &Split::next_free);
+    if (splits_.live == 0 && subs_.live == 0) release_split_memory();
 }
 
 Match MatchFinder::find_and_record(int32_t pos, int32_t max_length) {
@@ -675,7 +689,7 @@ Match MatchFinder::find_and_record(int32_t pos, int32_t max_length) {
     add_position(index, pos);
     Record& r = records_[index];
     if (best.distance > kNearDistance && recency_.newest() != r.key) make_most_recent(r);
-    evict_to_limit();
+    if (entry_count_ > entry_limit_) evict_to_limit();
     return best;
 }
 

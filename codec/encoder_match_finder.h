@@ -193,8 +193,9 @@ private:
     bool take_entry(Record& r, uint32_t stamp);
     void compact_recency();
     // Evicts the least recent records while more positions are held than
-    // the entry limit.
+    // the entry limit, which must be passed when called.
     void evict_to_limit();
+    void free_split(int32_t split);
 
     const uint8_t* input_;
     int32_t input_length_;

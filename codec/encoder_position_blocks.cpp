@@ -22,10 +22,19 @@ PositionBlocks::~PositionBlocks() {
     }
 }
 
+// A served size less two words is a power of two, kSmallestWords - 2 for
+// the first class and doubling with each: the class is read off its
+// trailing zeros and checked, rather than found by trying each size in
+// turn, which cost a record's eviction a mispredicted branch or two.
 int PositionBlocks::class_of(size_t words) {
-    for (int c = 0; c < kClasses; ++c)
-        if (words == words_of(c)) return c;
-    return -1;
+    constexpr int kFirstShift = __builtin_ctzll(kSmallestWords - 2);
+    static_assert(((kSmallestWords - 2) & (kSmallestWords - 3)) == 0, "the first class is a power of two plus two");
+    const size_t rest = words - 2;
+    // The top bit keeps the count defined for a `rest` of 0, which then
+    // gives no class.
+    const auto size_class = static_cast<unsigned>(__builtin_ctzll(rest | (size_t{1} << 63)) - kFirstShift);
+    return size_class < kClasses && words == words_of(static_cast<int>(size_class)) ? static_cast<int>(size_class)
+                                                                                      : -1;
 }
 
 int32_t* PositionBlocks::take(int size_class) {

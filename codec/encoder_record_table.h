@@ -54,6 +54,14 @@ public:
         }
     }
 
+    // The record of `key`, which must be present: one test for each slot
+    // (an empty slot may hold any key).
+    int32_t find_present(uint32_t key) const {
+        uint32_t i = home(key);
+        while ((slots_[i].key != key) | !slots_[i].ring_entries()) i = next(i);
+        return static_cast<int32_t>(i);
+    }
+
     // The record of `key`; a new one, empty with one ring entry, when absent
     // (`created` tells which).
     int32_t find_or_insert(uint32_t key, bool& created) {
@@ -91,6 +99,27 @@ public:
         }
         slots_[i].set_ring_entries(0);
         --count_;
+    }
+
+    // Whether the slot after `index` is empty, so that erasing `index` moves
+    // no other record.
+    bool ends_run(int32_t index) const { return !slots_[next(static_cast<uint32_t>(index))].ring_entries(); }
+
+    // Takes one ring entry off the record at `index`, which holds its
+    // positions inline and ends its run: when that was its last entry, the
+    // record is erased and the number of positions it held is returned (0
+    // otherwise). Stale entries come mixed with last ones in no order a
+    // branch could learn, so this takes no branch on which.
+    int32_t take_entry_inline(int32_t index) {
+        Record& r = slots_[index];
+        const uint32_t count = r.ring_entries();
+        const bool last = count == 1;
+        const int32_t held = last ? r.positions.size() : 0;
+        // No ring entries mark the slot empty; its positions are left as
+        // they are, as erase() leaves those of the slot it empties.
+        r.set_ring_entries(count - 1);
+        count_ -= last;
+        return held;
     }
 
     void prefetch(uint32_t key) const { __builtin_prefetch(&slots_[home(key)]); }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <iterator>
 #include <random>
 #include <unordered_map>
 
@@ -166,6 +167,58 @@ TEST(EncoderPositionBlocks, ListsFromOnePoolKeepTheirOwnPositions) {
     }
     EXPECT_TRUE(grew_past_the_pool);
     EXPECT_GT(pool.memory_bytes(), 0u);
+}
+
+// Only the block sizes of the pool's classes come from slabs, and a freed
+// block goes back to its own size: a block of the next size up never reuses it.
+TEST(EncoderPositionBlocks, ServesItsClassSizesFromSlabsAndNoOthers) {
+    const size_t class_sizes[] = {10, 18, 34, 66, 130, 258};
+    for (size_t words = 1; words <= 600; ++words) {
+        PositionBlocks pool;
+        int32_t* block = pool.allocate(words);
+        block[words - 1] = 7;
+        bool served = false;
+        for (size_t size : class_sizes) served = served || size == words;
+        EXPECT_EQ(pool.memory_bytes() > 0, served) << words << " words";
+        pool.release(block, words);
+    }
+    PositionBlocks pool;
+    for (size_t c = 0; c + 1 < std::size(class_sizes); ++c) {
+        int32_t* small = pool.allocate(class_sizes[c]);
+        pool.release(small, class_sizes[c]);
+        int32_t* larger = pool.allocate(class_sizes[c + 1]);
+        EXPECT_NE(larger, small) << class_sizes[c + 1] << " words";
+        EXPECT_EQ(pool.allocate(class_sizes[c]), small) << class_sizes[c] << " words";
+        pool.release(larger, class_sizes[c + 1]);
+        pool.release(small, class_sizes[c]);
+    }
+}
+
+// A stale entry only lowers the count; the last one erases the record and
+// gives back how many positions it held.
+TEST(EncoderRecordTable, TakingInlineEntriesErasesTheRecordWithItsLast) {
+    PositionBlocks blocks;
+    RecordTable table(100, blocks);
+    bool created = false;
+    const uint32_t key = 0x12345678u;
+    int32_t index = table.find_or_insert(key, created);
+    ASSERT_TRUE(created);
+    table[index].positions.append(5, blocks);
+    table[index].positions.append(9, blocks);
+    table[index].set_ring_entries(3);
+    ASSERT_TRUE(table.ends_run(index));
+    EXPECT_EQ(table.take_entry_inline(index), 0);
+    EXPECT_EQ(table.take_entry_inline(index), 0);
+    ASSERT_EQ(table.find(key), index);
+    EXPECT_EQ(table[index].ring_entries(), 1u);
+    EXPECT_EQ(table.count(), 1);
+    EXPECT_EQ(table.take_entry_inline(index), 2);
+    EXPECT_EQ(table.find(key), RecordTable::kAbsent);
+    EXPECT_EQ(table.count(), 0);
+    index = table.find_or_insert(key, created);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(table[index].positions.size(), 0);
+    EXPECT_EQ(table[index].ring_entries(), 1u);
 }
 
 // Each record holds its key as its one position, so that a record moved by
