@@ -501,8 +501,13 @@ Match MatchFinder::walk(const PositionList& list, int32_t pos, int32_t max_lengt
     if (i < 0) return best;
     best.distance = pos - positions[i];
     int32_t best_length = length_at(i, best.distance);
+    if (best_length >= cap) {
+        best.length = best_length;
+        return best;
+    }
     // The four bytes up to the best length, and where they start less the
-    // candidate's position.
+    // candidate's position; read only while the best is below the cap, so
+    // that they end inside the input (the cap is at most what remains).
     uint32_t wanted = load_u32(here + best_length - 3);
     const uint8_t* probe = input_ + best_length - 3;
     auto differs = [&](int32_t at) { return load_u32(probe + positions[at]) != wanted; };
@@ -519,6 +524,7 @@ Match MatchFinder::walk(const PositionList& list, int32_t pos, int32_t max_lengt
         if (length <= best_length) continue;
         best_length = length;
         best.distance = distance;
+        if (best_length >= cap) break;
         wanted = load_u32(here + best_length - 3);
         probe = input_ + best_length - 3;
     }
