@@ -510,7 +510,8 @@ Match MatchFinder::walk(const PositionList& list, int32_t pos, int32_t max_lengt
     // that they end inside the input (the cap is at most what remains).
     uint32_t wanted = load_u32(here + best_length - 3);
     const uint8_t* probe = input_ + best_length - 3;
-    auto differs = [&](int32_t at) { return load_u32(probe + positions[at]) != wanted; };
+    // As a number, so that four tests join with & and no branch.
+    auto differs = [&](int32_t at) { return static_cast<unsigned>(load_u32(probe + positions[at]) != wanted); };
     for (--i; i >= 0 && best_length < cap; --i) {
         constexpr int32_t kBlock = 4;
         while (i >= kBlock - 1 && (differs(i) & differs(i - 1) & differs(i - 2) & differs(i - 3))) i -= kBlock;

@@ -28,19 +28,12 @@ public:
 
     // `blocks` gives the heap block when the list outgrows its room.
     void append(int32_t pos, PositionBlocks& blocks) {
-        const int32_t count = size();
-        if (!on_heap()) {
-            if (count < kInline) {
-                words_[count] = pos;
-                ++size_and_flag_;
-                return;
-            }
-            move_to_heap(blocks);
-        }
-        int32_t* block = heap();
-        if (block[kFirst] + count == block[kCapacity]) block = make_room(block, count, blocks);
-        block[kHeader + block[kFirst] + count] = pos;
-        ++size_and_flag_;
+        if (append_in_place(pos)) return;
+        // Moved to a block, or its cut positions closed up or the block
+        // grown: either leaves room at the end.
+        if (!on_heap()) move_to_heap(blocks);
+        else make_room(heap(), size(), blocks);
+        append_in_place(pos);
     }
 
     // Appends `pos` when the list has room for it where it is: false, with
