@@ -60,14 +60,13 @@ public:
         uint32_t i = home(key);
         while (slots_[i].key != key || slots_[i].index == kEmpty) i = next(i);
         // Move back every later slot of the run that may sit at `i`.
+        // The entry at j is copied to i either way, without a branch on
+        // whether it moves: when it stays, i stays the hole and the copy is
+        // overwritten later or emptied at the end.
         for (uint32_t j = next(i); slots_[j].index != kEmpty; j = next(j)) {
-            const uint32_t k = home(slots_[j].key);
-            // The entry at j may move to i when its home is not within (i, j].
-            const bool stays = open_addressing::stays_behind(i, j, k);
-            if (!stays) {
-                slots_[i] = slots_[j];
-                i = j;
-            }
+            const bool stays = open_addressing::stays_behind(i, j, home(slots_[j].key), size_);
+            slots_[i] = slots_[j];
+            i ^= (i ^ j) & (static_cast<uint32_t>(stays) - 1);
         }
         slots_[i].index = kEmpty;
         --count_;

@@ -33,7 +33,12 @@ inline uint32_t next(uint32_t i, uint32_t slots) { return i + 1 == slots ? 0 : i
 
 // While slot `i` is emptied, the entry at `j` further along the run, whose
 // home is `k`, stays where it is when that home lies within (i, j];
-// otherwise it moves back to `i`.
-inline bool stays_behind(uint32_t i, uint32_t j, uint32_t k) { return i <= j ? (i < k && k <= j) : (i < k || k <= j); }
+// otherwise it moves back to `i`. Told without a branch (homes are random)
+// from the steps, around the table's end, from `i` on to `k` and to `j`.
+inline bool stays_behind(uint32_t i, uint32_t j, uint32_t k, uint32_t slots) {
+    const uint32_t to_home = k - i + (k < i ? slots : 0);
+    const uint32_t to_entry = j - i + (j < i ? slots : 0);
+    return to_home - 1 < to_entry;  // 0 < to_home <= to_entry
+}
 
 }  // namespace crw::encoder_internal::open_addressing

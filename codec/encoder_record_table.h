@@ -86,18 +86,19 @@ public:
 
     // Empties the slot of a record whose positions are released already.
     void erase(int32_t index) {
-        uint32_t i = static_cast<uint32_t>(index);
-        // Move back every later slot of the run that may sit at `i`.
-        for (uint32_t j = next(i); slots_[j].ring_entries(); j = next(j)) {
-            const uint32_t k = home(slots_[j].key);
-            // The record at j may move to i when its home is not within (i, j].
-            const bool stays = open_addressing::stays_behind(i, j, k);
-            if (!stays) {
-                slots_[i] = slots_[j];
-                i = j;
-            }
+        uint32_t hole = static_cast<uint32_t>(index);
+        // Move back every later slot of the run that may sit at the hole.
+        // Homes are random, so this takes no branch on whether the record at
+        // j moves: it is copied into the hole either way, and when it stays,
+        // the hole stays where it is and the copy is overwritten later or
+        // emptied at the end. (A mask rather than a select, which the
+        // compiler turns into a branch.)
+        for (uint32_t j = next(hole); slots_[j].ring_entries(); j = next(j)) {
+            const bool stays = open_addressing::stays_behind(hole, j, home(slots_[j].key), size_);
+            slots_[hole] = slots_[j];
+            hole ^= (hole ^ j) & (static_cast<uint32_t>(stays) - 1);
         }
-        slots_[i].set_ring_entries(0);
+        slots_[hole].set_ring_entries(0);
         --count_;
     }
 
