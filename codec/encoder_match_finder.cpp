@@ -177,11 +177,18 @@ Match scan_words(const int32_t* positions, const int32_t* words, int32_t count, 
 // outnumber it only by the inner positions of a copy (and records left
 // empty by far positions, for which the table grows); nor can there be
 // more records than positions in the input. Small windows plan for twice
-// the limit instead, when that is less: a sparser table probes and shifts
-// less, and is still small.
+// the limit instead, when that is less. And the table plans for twice as
+// many again while that stays within kSparseTableBytes: with every record
+// holding one position (input that does not compress), a table planned for
+// the limit is nearly half full, and its runs make each eviction shift
+// records and mispredict; a quarter full, it packs such input a third
+// faster and compressible input a few percent faster. The largest windows
+// keep the closer plan: their table is large already.
 uint32_t planned_records(int32_t input_length, int32_t entry_limit) {
+    constexpr int64_t kSparseTableBytes = int64_t{16} << 20;
     const int64_t margin = entry_limit < packed::kMaxCopy ? entry_limit : packed::kMaxCopy;
-    const int64_t planned = entry_limit + margin;
+    int64_t planned = entry_limit + margin;
+    if (RecordTable::memory_bytes_for(static_cast<uint64_t>(planned) * 2) <= kSparseTableBytes) planned *= 2;
     return static_cast<uint32_t>(planned < input_length ? planned : input_length);
 }
 

@@ -133,6 +133,8 @@ public:
     }
     int32_t count() const { return static_cast<int32_t>(count_); }
     size_t memory_bytes() const { return static_cast<size_t>(size_) * sizeof(Record); }
+    // What a table made for `expected` records takes.
+    static size_t memory_bytes_for(uint64_t expected) { return static_cast<size_t>(slots_for(expected)) * sizeof(Record); }
 
 private:
     static uint32_t slots_for(uint64_t keys) { return open_addressing::slots_for(keys); }
