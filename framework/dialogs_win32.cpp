@@ -24,11 +24,22 @@ constexpr WORD kHeadingId = 11;
 constexpr WORD kTextId = 12;
 constexpr WORD kFieldId = 13;
 
+// The size of `text` wrapped to `width`. Tabs step by the font's average
+// character width, and Wine's DrawText divides by that width without a check:
+// a DC that reports none (seen now and then under Wine, where the program then
+// ended with a division by zero) has the text measured with spaces for tabs.
 SIZE measure(HWND window, HFONT font, const String& text, int width) {
     HDC dc = GetDC(window);
     HGDIOBJ old = SelectObject(dc, font);
     RECT area{0, 0, width, 0};
-    DrawTextA(dc, text.empty() ? " " : text.c_str(), -1, &area, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    String measured = text.empty() ? String(" ") : text;
+    UINT flags = DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX;
+    if (measured.find("\t") >= 0) {
+        TEXTMETRICA metrics{};
+        if (GetTextMetricsA(dc, &metrics) && metrics.tmAveCharWidth > 0) flags |= DT_EXPANDTABS;
+        else measured.replace("\t", String("        "));
+    }
+    DrawTextA(dc, measured.c_str(), -1, &area, flags);
     SelectObject(dc, old);
     ReleaseDC(window, dc);
     return SIZE{area.right - area.left, area.bottom - area.top};
