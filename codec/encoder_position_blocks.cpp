@@ -29,10 +29,10 @@ PositionBlocks::~PositionBlocks() {
 int PositionBlocks::class_of(size_t words) {
     constexpr int kFirstShift = __builtin_ctzll(kSmallestWords - 2);
     static_assert(((kSmallestWords - 2) & (kSmallestWords - 3)) == 0, "the first class is a power of two plus two");
-    const size_t rest = words - 2;
-    // The top bit keeps the count defined for a `rest` of 0, which then
-    // gives no class.
-    const auto size_class = static_cast<unsigned>(__builtin_ctzll(rest | (size_t{1} << 63)) - kFirstShift);
+    // Counted in 64 bits, also where size_t has 32; the top bit keeps the
+    // count defined for a `rest` of 0, which then gives no class.
+    const uint64_t rest = words - 2;
+    const auto size_class = static_cast<unsigned>(__builtin_ctzll(rest | (uint64_t{1} << 63)) - kFirstShift);
     return size_class < kClasses && words == words_of(static_cast<int>(size_class)) ? static_cast<int>(size_class)
                                                                                       : -1;
 }
