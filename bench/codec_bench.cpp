@@ -73,12 +73,17 @@ double best_time(Run run, double budget, int max_runs) {
     return best;
 }
 
+// Enough for three runs of the slowest pack of one corpus file (style 5).
+constexpr double kPackBudgetSeconds = 10.0;
+
 Result measure(const Codec& codec, const Bytes& input) {
     Result r;
     r.original = static_cast<double>(input.size());
     Bytes packed;
     bool ok = true;
-    r.compress_seconds = best_time([&] { ok = codec.compress(input, packed) && ok; }, 0.5, 3);
+    // Three packing runs of every file, for the slow ones too: with one run,
+    // a moment of a busy host's traffic weighs on a whole file's figure.
+    r.compress_seconds = best_time([&] { ok = codec.compress(input, packed) && ok; }, kPackBudgetSeconds, 3);
     r.packed = static_cast<double>(packed.size());
     Bytes out(input.size());
     r.round_trip = ok && codec.decompress(packed, out, true) && out == input;
