@@ -64,21 +64,17 @@ String with_backslash(const String& path) {
 // it; `full` receives the complete path text with a trailing backslash.
 bool resolve(const String& path, HKEY& parent, String& subkey, String& full) {
     for (const Root& root : kRoots) {
-        String prefix = root.prefix;
-        String bare = prefix.substr(0, prefix.length() - 1);
-        if (path.equals(bare, false)) {
-            parent = root.key;
-            subkey.clear();
-            full = prefix;
-            return true;
-        }
-        if (path.length() >= prefix.length() && path.equals(prefix, false, prefix.length())) {
-            parent = root.key;
-            subkey = path.substr(prefix.length());
-            while (!subkey.empty() && subkey[subkey.length() - 1] == '\\') subkey.set_length(subkey.length() - 1);
-            full = with_backslash(prefix + subkey);
-            return true;
-        }
+        // The root's name alone, or with its backslash and what follows.
+        const int32_t length = static_cast<int32_t>(std::strlen(root.prefix));
+        const bool bare = path.length() == length - 1;
+        if (!(bare || path.length() >= length) || !path.equals(root.prefix, false, bare ? length - 1 : length))
+            continue;
+        parent = root.key;
+        subkey.clear();
+        if (!bare) subkey = path.substr(length);
+        while (!subkey.empty() && subkey[subkey.length() - 1] == '\\') subkey.set_length(subkey.length() - 1);
+        full = with_backslash(root.prefix + subkey);
+        return true;
     }
     // A root name that is not one of the five is an error, not a subkey.
     if (path.equals("HKEY_", false, 5)) return false;
