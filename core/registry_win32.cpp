@@ -35,7 +35,10 @@ struct RegistryState {
     OpenKey current;
     Stack<OpenKey> previous;
     String title = "this program";
+    // The last error: a text, or the number of a failed system call whose
+    // text registry_error() makes when it is asked for (0: the text stands).
     String error;
+    LONG error_code = 0;
 };
 
 // Built with the program's other namespace-scope objects rather than on
@@ -43,6 +46,11 @@ struct RegistryState {
 RegistryState registry;
 
 RegistryState& state() { return registry; }
+
+void set_error_text(const char* text) {
+    state().error = text;
+    state().error_code = 0;
+}
 
 struct Root {
     const char* prefix;
@@ -140,10 +148,10 @@ namespace registry_win32 {
 
 HKEY current_handle() { return state().current.handle; }
 
-void set_error(const String& text) { state().error = text; }
+void set_error(const String& text) { set_error_text(text.c_str()); }
 
 bool fail_with(LONG code) {
-    state().error = system_error_text(static_cast<uint32_t>(code));
+    state().error_code = code;
     return false;
 }
 
@@ -174,7 +182,7 @@ bool open_key(const String& path, uint32_t options) {
     HKEY parent = nullptr;
     String subkey, full;
     if (!resolve(path, parent, subkey, full)) {
-        state().error = "Invalid registry key path";
+        set_error_text("Invalid registry key path");
         return false;
     }
     HKEY key = nullptr;
@@ -309,7 +317,7 @@ bool delete_key(const String& path, uint32_t options) {
     String subkey, full;
     // A root key itself is never deleted.
     if (!resolve(path, parent, subkey, full) || subkey.empty()) {
-        state().error = "Invalid registry key path";
+        set_error_text("Invalid registry key path");
         return false;
     }
     if (options & kRegDeleteEmptyOnly) {
@@ -322,7 +330,7 @@ bool delete_key(const String& path, uint32_t options) {
         RegCloseKey(key);
         if (result != ERROR_SUCCESS) return fail_with(result);
         if (subkeys != 0 || values != 0) {
-            state().error = "The key is not empty";
+            set_error_text("The key is not empty");
             return false;
         }
         result = RegDeleteKeyA(parent, subkey.c_str());
@@ -346,6 +354,12 @@ bool enumerate_subkeys(Array<String>& names) {
     }
 }
 
-const String& registry_error() { return state().error; }
+const String& registry_error() {
+    if (state().error_code) {
+        state().error = system_error_text(static_cast<uint32_t>(state().error_code));
+        state().error_code = 0;
+    }
+    return state().error;
+}
 
 }  // namespace crw
