@@ -1,9 +1,9 @@
 // A file of the stub's own, straight through the system: the few operations
 // that the stub's whole-file reads and writes and its edit of the boot
 // drive's autoexec.bat need, without the buffering in memory, position stack
-// and error texts of the shared File class, which the stub never uses (1.8 KB
-// of its code). Files open shared for reading and writing with normal
-// attributes, as File opens them.
+// and error texts of the shared File class, which the stub never uses (the
+// stub is 2.3 KB smaller without them). Files open shared for reading and
+// writing with normal attributes, as File opens them.
 #pragma once
 #include <cstdint>
 

@@ -4,12 +4,13 @@
 // the archive section appended to a copy starts aligned. The complete stub
 // (installer and uninstaller) is 19 pages today: in the file, sections start
 // on 512-byte boundaries, so the headers take 1 KB, the code with its
-// constants and imports (the payload decoder compiled for speed) 71 KB, and
-// the resources, padded with zeros to the end of the last page, 4 KB; its
-// data sections are zero-filled and take no room in the file. The aim is 16
-// (64 KB), and the budget comes down as the stub's own code shrinks. Sections
-// are what the layout saves room on, so the test also holds the stub to the
-// four sections that the builder requires of it.
+// constants and imports (the payload decoder compiled for speed) 67.5 KB, and
+// the resources, padded with zeros to the end of the last page, 7.5 KB; its
+// data sections are zero-filled and take no room in the file. The next page
+// goes when the code section is 0x10C00 bytes or less (about 400 bytes below
+// today's). The aim is 16 (64 KB), and the budget comes down as the stub's
+// own code shrinks. Sections are what the layout saves room on, so the test
+// also holds the stub to the four sections that the builder requires of it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
