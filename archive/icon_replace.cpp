@@ -18,6 +18,20 @@ const PEResourceDirectory* single_child(const PEResourceDirectory& node) {
     return entry.subdirectory.get();
 }
 
+// The resource-update functions write the copy's sections out on the
+// stub's file alignment of 512 bytes, so the rewritten copy may end short of
+// a page. The archive section that the build appends starts where the stub
+// ends, and on a page, as it does after the stubs as built (their lengths are
+// multiples of 4096): zeros fill the copy up to one.
+void pad_to_page(StubImage& stub) {
+    const int32_t length = stub.image.length();
+    const int64_t padded = round_up_4096(length);
+    if (padded == length) return;
+    stub.image.set_length(static_cast<int32_t>(padded));
+    std::memset(stub.image.data() + length, 0, static_cast<size_t>(padded - length));
+    stub.map.parse(stub.image.bytes(), stub.image.length());
+}
+
 }  // namespace
 
 void check_stub_files(const String& builder_dir, const char* application) {
@@ -93,6 +107,7 @@ IconOutcome replace_archive_icon(StubImage& stub, const String& icon_file,
         messages.error_box(kIconFailedMessage);
         return IconOutcome::Failed;
     }
+    pad_to_page(stub);
     return IconOutcome::Set;
 }
 

@@ -76,7 +76,8 @@ bool replace_icon_in_place(String& image, const PEMap& map, const String& icon_i
 // Chooses the method and carries it out (messages included). `builder_dir`
 // ends with a separator; method B reads the alternate stub from it and puts
 // the temporary copy there. After method B `stub` holds the rewritten
-// alternate stub (or the unchanged one when the icon could not be set).
+// alternate stub, padded with zeros to a multiple of 4096 (or the unchanged
+// one when the icon could not be set).
 IconOutcome replace_archive_icon(StubImage& stub, const String& icon_file,
                                  const String& builder_dir, BuildMessages& messages);
 

@@ -55,26 +55,6 @@ bool remove_folder(const String& path) {
     return backend::remove_empty_folder(folder);
 }
 
-bool read_whole_file(const String& path, String& content) {
-    content.clear();
-    File file;
-    if (!file.open(path, true, false)) return false;
-    int64_t size = file.size();
-    if (size < 0 || size > String::kMaxLength) return false;
-    String buffer;
-    buffer.set_length(static_cast<int32_t>(size));
-    if (size > 0 && !file.read(buffer.data(), static_cast<int32_t>(size))) return false;
-    content = std::move(buffer);
-    return true;
-}
-
-bool write_whole_file(const String& path, const String& content) {
-    File file;
-    if (!file.create(path)) return false;
-    if (!file.write(content.data(), content.length())) return false;
-    return file.close();
-}
-
 bool set_read_only(const String& path, bool on) {
     return on ? set_attributes(path, kAttributeReadOnly) : clear_attributes(path, kAttributeReadOnly);
 }

@@ -35,7 +35,10 @@ struct RegistryState {
     OpenKey current;
     Stack<OpenKey> previous;
     String title = "this program";
+    // The last error: a text, or the number of a failed system call whose
+    // text registry_error() makes when it is asked for (0: the text stands).
     String error;
+    LONG error_code = 0;
 };
 
 // Built with the program's other namespace-scope objects rather than on
@@ -43,6 +46,11 @@ struct RegistryState {
 RegistryState registry;
 
 RegistryState& state() { return registry; }
+
+void set_error_text(const char* text) {
+    state().error = text;
+    state().error_code = 0;
+}
 
 struct Root {
     const char* prefix;
@@ -64,21 +72,17 @@ String with_backslash(const String& path) {
 // it; `full` receives the complete path text with a trailing backslash.
 bool resolve(const String& path, HKEY& parent, String& subkey, String& full) {
     for (const Root& root : kRoots) {
-        String prefix = root.prefix;
-        String bare = prefix.substr(0, prefix.length() - 1);
-        if (path.equals(bare, false)) {
-            parent = root.key;
-            subkey.clear();
-            full = prefix;
-            return true;
-        }
-        if (path.length() >= prefix.length() && path.equals(prefix, false, prefix.length())) {
-            parent = root.key;
-            subkey = path.substr(prefix.length());
-            while (!subkey.empty() && subkey[subkey.length() - 1] == '\\') subkey.set_length(subkey.length() - 1);
-            full = with_backslash(prefix + subkey);
-            return true;
-        }
+        // The root's name alone, or with its backslash and what follows.
+        const int32_t length = static_cast<int32_t>(std::strlen(root.prefix));
+        const bool bare = path.length() == length - 1;
+        if (!(bare || path.length() >= length) || !path.equals(root.prefix, false, bare ? length - 1 : length))
+            continue;
+        parent = root.key;
+        subkey.clear();
+        if (!bare) subkey = path.substr(length);
+        while (!subkey.empty() && subkey[subkey.length() - 1] == '\\') subkey.set_length(subkey.length() - 1);
+        full = with_backslash(root.prefix + subkey);
+        return true;
     }
     // A root name that is not one of the five is an error, not a subkey.
     if (path.equals("HKEY_", false, 5)) return false;
@@ -144,10 +148,10 @@ namespace registry_win32 {
 
 HKEY current_handle() { return state().current.handle; }
 
-void set_error(const String& text) { state().error = text; }
+void set_error(const String& text) { set_error_text(text.c_str()); }
 
 bool fail_with(LONG code) {
-    state().error = system_error_text(static_cast<uint32_t>(code));
+    state().error_code = code;
     return false;
 }
 
@@ -178,7 +182,7 @@ bool open_key(const String& path, uint32_t options) {
     HKEY parent = nullptr;
     String subkey, full;
     if (!resolve(path, parent, subkey, full)) {
-        state().error = "Invalid registry key path";
+        set_error_text("Invalid registry key path");
         return false;
     }
     HKEY key = nullptr;
@@ -313,7 +317,7 @@ bool delete_key(const String& path, uint32_t options) {
     String subkey, full;
     // A root key itself is never deleted.
     if (!resolve(path, parent, subkey, full) || subkey.empty()) {
-        state().error = "Invalid registry key path";
+        set_error_text("Invalid registry key path");
         return false;
     }
     if (options & kRegDeleteEmptyOnly) {
@@ -326,7 +330,7 @@ bool delete_key(const String& path, uint32_t options) {
         RegCloseKey(key);
         if (result != ERROR_SUCCESS) return fail_with(result);
         if (subkeys != 0 || values != 0) {
-            state().error = "The key is not empty";
+            set_error_text("The key is not empty");
             return false;
         }
         result = RegDeleteKeyA(parent, subkey.c_str());
@@ -350,6 +354,12 @@ bool enumerate_subkeys(Array<String>& names) {
     }
 }
 
-const String& registry_error() { return state().error; }
+const String& registry_error() {
+    if (state().error_code) {
+        state().error = system_error_text(static_cast<uint32_t>(state().error_code));
+        state().error_code = 0;
+    }
+    return state().error;
+}
 
 }  // namespace crw

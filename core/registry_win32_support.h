@@ -11,7 +11,8 @@ namespace crw::registry_win32 {
 HKEY current_handle();
 // Sets the text that registry_error() gives.
 void set_error(const String& text);
-// Sets the system's text for `code` as the error; always false.
+// Sets the system's text for `code` as the error (made when registry_error()
+// is asked for it); always false.
 bool fail_with(LONG code);
 // Deletes the key `name` of `parent` after all its subkeys.
 LONG delete_tree(HKEY parent, const char* name);

@@ -1,8 +1,9 @@
 #include "stub/autoexec_path.h"
 
-#include "core/file.h"
+#include "core/file_system.h"
 #include "stub/autoexec_text.h"
 #include "stub/special_folders.h"
+#include "stub/system_file.h"
 
 namespace crw::stub {
 namespace {
@@ -13,11 +14,11 @@ String unable_message(const String& file, const String& dir, bool add) {
         file.c_str(), add ? "add" : "remove", dir.c_str(), add ? "to" : "from");
 }
 
-bool read_all(File& file, String& text) {
-    const int64_t size = file.size();
+bool read_all(SystemFile& file, String& text) {
+    const int64_t size = file.size_from_start();
     if (size < 0 || size > String::kMaxLength) return false;
     text.set_length(static_cast<int32_t>(size));
-    return file.seek(0) && file.read(text.data(), text.length());
+    return file.read(text.data(), text.length());
 }
 
 }  // namespace
@@ -30,8 +31,8 @@ String modify_autoexec_path(const String& dir, bool add) {
     // is never put on a line that runs at every start.
     if (add && !path_dir_is_safe(dir)) return unable_message(path, dir, add);
 
-    File file;
-    if (!file.open(path, true, true) && !(add && !file_exists(path) && file.create(path)))
+    SystemFile file;
+    if (!file.open(path, true, false) && !(add && !file_exists(path) && file.open(path, true, true)))
         return unable_message(path, dir, add);
     const String line = path_line(short_path(dir));
     String text;
@@ -42,7 +43,7 @@ String modify_autoexec_path(const String& dir, bool add) {
     } else if (ok && remove_path_line(text, line)) {
         ok = file.seek(0) && file.write(text.data(), text.length()) && file.set_end();
     }
-    ok = file.close() && ok;
+    file.close();
     return ok ? String() : unable_message(path, dir, add);
 }
 

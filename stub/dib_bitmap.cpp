@@ -16,9 +16,12 @@ bool supported_depth(int32_t bits) {
 
 }  // namespace
 
-DibLayout describe_bitmap(const uint8_t* data, int64_t size) {
-    DibLayout layout;
-    if (!data || size <= kCoreHeaderSize) return layout;
+namespace {
+
+// Reads the header into `layout`; false when the bitmap is refused (the
+// layout is then partly filled).
+bool read_layout(const uint8_t* data, int64_t size, DibLayout& layout) {
+    if (!data || size <= kCoreHeaderSize) return false;
     ByteCursor in(data, size);
     layout.header_size = static_cast<int32_t>(in.read_u32());
     int64_t entry_size = 0;
@@ -37,23 +40,29 @@ DibLayout describe_bitmap(const uint8_t* data, int64_t size) {
         const uint32_t compression = in.read_u32();
         in.skip(12);  // image size, resolution
         const uint32_t colours_used = in.read_u32();
-        if (!in.ok() || compression != kUncompressed) return DibLayout();
+        if (!in.ok() || compression != kUncompressed) return false;
         layout.colour_count = colours_used;
         if (colours_used == 0 && layout.bits_per_pixel < 24)
             layout.colour_count = int64_t{1} << layout.bits_per_pixel;
         entry_size = 4;
     } else {
-        return DibLayout();
+        return false;
     }
-    if (!in.ok() || !supported_depth(layout.bits_per_pixel)) return DibLayout();
+    if (!in.ok() || !supported_depth(layout.bits_per_pixel)) return false;
     const int64_t rows = layout.height < 0 ? -int64_t{layout.height} : layout.height;
-    if (layout.width <= 0 || layout.width > kMaxSide || rows == 0 || rows > kMaxSide)
-        return DibLayout();
+    if (layout.width <= 0 || layout.width > kMaxSide || rows == 0 || rows > kMaxSide) return false;
     layout.pixel_offset = layout.header_size + layout.colour_count * entry_size;
     const int64_t stride = (int64_t{layout.width} * layout.bits_per_pixel + 31) / 32 * 4;
     layout.pixel_bytes = stride * rows;
-    if (layout.pixel_offset > size || layout.pixel_bytes > size - layout.pixel_offset)
-        return DibLayout();
+    return layout.pixel_offset <= size && layout.pixel_bytes <= size - layout.pixel_offset;
+}
+
+}  // namespace
+
+// A refused bitmap gives the empty layout, whatever the header held.
+DibLayout describe_bitmap(const uint8_t* data, int64_t size) {
+    DibLayout layout;
+    if (!read_layout(data, size, layout)) return DibLayout();
     layout.valid = true;
     return layout;
 }

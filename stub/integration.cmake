@@ -20,6 +20,7 @@ if(WIN32)
     ${CMAKE_CURRENT_LIST_DIR}/registration_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shared_counts_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shortcuts_win32.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/system_file_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/special_folders_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/system_integration_win32.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uninstall_data_win32.cpp)

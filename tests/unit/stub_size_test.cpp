@@ -1,14 +1,16 @@
 // Every archive carries a copy of the stub, so its size is held to a budget:
 // the 32-bit CRX-P.EXE and CRX-U.EXE of the win32 build may not grow beyond
-// 20 pages of 4096 bytes, and their length stays a multiple of 4096 so that
+// 19 pages of 4096 bytes, and their length stays a multiple of 4096 so that
 // the archive section appended to a copy starts aligned. The complete stub
-// (installer and uninstaller) is 20 pages today: the headers, 18 pages of
-// code with its constants and imports (the payload decoder compiled for
-// speed), and one of resources; its data sections are zero-filled and take no
-// room in the file. The aim is 16 (64 KB), and the budget comes down as the
-// stub's own code shrinks. Sections are what the layout saves pages on, so the
-// test also holds the stub to the four sections that the builder requires of
-// it.
+// (installer and uninstaller) is 19 pages today: in the file, sections start
+// on 512-byte boundaries, so the headers take 1 KB, the code with its
+// constants and imports (the payload decoder compiled for speed) 67.5 KB, and
+// the resources, padded with zeros to the end of the last page, 7.5 KB; its
+// data sections are zero-filled and take no room in the file. The next page
+// goes when the code section is 0x10C00 bytes or less (about 400 bytes below
+// today's). The aim is 16 (64 KB), and the budget comes down as the stub's
+// own code shrinks. Sections are what the layout saves room on, so the test
+// also holds the stub to the four sections that the builder requires of it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -18,7 +20,7 @@
 
 namespace {
 
-constexpr std::uintmax_t kStubBudget = 20 * 4096;
+constexpr std::uintmax_t kStubBudget = 19 * 4096;
 constexpr int kMinimumSections = 4;
 constexpr std::uintmax_t kFileAlignment = 4096;
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
+
 #include "core/fatal.h"
 #include "core/file.h"
 #include "core/registry.h"
@@ -43,6 +45,24 @@ TEST_F(RegistryTest, CurrentKeyStack) {
     EXPECT_STREQ(read_text("Where").c_str(), "child");
     close_key();
     EXPECT_FALSE(open_key("HKEY_NOWHERE\\X"));
+}
+
+// A path starts with one of the five root names in any letter case: alone, or
+// with a backslash and the subkey path, whose trailing backslashes go.
+TEST_F(RegistryTest, RootNamesAloneAndWithSubkeys) {
+    ASSERT_TRUE(open_key("hkey_current_user", kRegOpenExisting));
+    EXPECT_STREQ(current_key_path().c_str(), "HKEY_CURRENT_USER\\");
+    close_key();
+    ASSERT_TRUE(open_key("HKEY_CURRENT_USER\\", kRegOpenExisting));
+    EXPECT_STREQ(current_key_path().c_str(), "HKEY_CURRENT_USER\\");
+    close_key();
+    const String below = base_.substr(static_cast<int32_t>(std::strlen("HKEY_CURRENT_USER\\")));
+    ASSERT_TRUE(open_key("Hkey_Current_User\\" + below + "\\\\", kRegOpenExisting));
+    EXPECT_STREQ(current_key_path().c_str(), ("HKEY_CURRENT_USER\\" + below + "\\").c_str());
+    close_key();
+    EXPECT_FALSE(open_key("HKEY_CURRENT_USE", kRegOpenExisting));   // a cut name is no root
+    EXPECT_FALSE(open_key("HKEY_CURRENT_USERX", kRegOpenExisting));  // nor a longer one
+    EXPECT_STREQ(current_key_path().c_str(), (base_ + "\\").c_str());
 }
 
 TEST_F(RegistryTest, TypedValuesRoundTrip) {

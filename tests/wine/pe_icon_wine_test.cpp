@@ -200,6 +200,9 @@ TEST_F(IconOnRealStub, ResourceUpdateRewritesTheAlternateStub) {
         << "the temporary copy is deleted";
     EXPECT_NE(stub.date.month, 0);
     EXPECT_GE(stub.map.file_header.number_of_sections, kMinSections);
+    // The update writes the sections out on the stub's file alignment (512);
+    // the loaded copy is padded to a page, where the archive section starts.
+    EXPECT_EQ(stub.image.length() % 4096, 0) << stub.image.length();
 
     const std::string path = archive_from(stub.image, "icon_b.exe");
     save(artifacts_ + "icon_b.image", image);
