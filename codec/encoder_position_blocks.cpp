@@ -31,8 +31,10 @@ int PositionBlocks::class_of(size_t words) {
     static_assert(((kSmallestWords - 2) & (kSmallestWords - 3)) == 0, "the first class is a power of two plus two");
     const size_t rest = words - 2;
     // The top bit keeps the count defined for a `rest` of 0, which then
-    // gives no class.
-    const auto size_class = static_cast<unsigned>(__builtin_ctzll(rest | (size_t{1} << 63)) - kFirstShift);
+    // gives no class (the bit of a 64-bit word: size_t has 32 on a 32-bit
+    // build).
+    const auto size_class =
+        static_cast<unsigned>(__builtin_ctzll(static_cast<uint64_t>(rest) | (uint64_t{1} << 63)) - kFirstShift);
     return size_class < kClasses && words == words_of(static_cast<int>(size_class)) ? static_cast<int>(size_class)
                                                                                       : -1;
 }
