@@ -53,7 +53,9 @@ public:
             words_[count] = pos;
         } else {
             const uint64_t address = heap_word();
-            if (address < kRoomUnit) return false;  // no room left (or more than the words tell)
+            // No room told: none left, or more than the words can tell
+            // (append() then reads the header).
+            if (address < kRoomUnit) return false;
             reinterpret_cast<int32_t*>(static_cast<uintptr_t>(address & kAddressMask))[count] = pos;
             set_heap_word(address - kRoomUnit);
         }
@@ -62,14 +64,15 @@ public:
     }
 
     // Cuts the oldest `count` positions; on the heap the header moves up
-    // over them, so that it stays just before the oldest.
+    // over them, so that it stays just before the oldest, and the address
+    // with it (the room left at the end stays as it was).
     void drop_oldest(int32_t count) {
         if (on_heap()) {
             const uint64_t address = heap_word();
             int32_t* positions = heap();
             int32_t header[kHeader];
             std::memcpy(header, positions - kHeader, sizeof header);
-            header[kHeader + kCutAt] += count;
+            header[kHeader + kCutAt] += count;  // the header's first word
             std::memcpy(positions + count - kHeader, header, sizeof header);
             set_heap_word(address + static_cast<uint64_t>(count) * sizeof(int32_t));
         } else {
