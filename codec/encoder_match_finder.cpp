@@ -722,8 +722,8 @@ inline void MatchFinder::record(int32_t pos) {
         return;
     }
     ++entry_count_;
-    if (list.on_heap() && (list.spare() != PositionList::kNoSpare || list.size() >= thresholds_.split_from))
-        [[unlikely]]
+    // A list of split_from positions or more is on the heap.
+    if (list.has_spare() || list.size() >= thresholds_.split_from) [[unlikely]]
         add_to_split(index, pos);
 }
 

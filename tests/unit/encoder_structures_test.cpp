@@ -7,6 +7,7 @@
 // grown).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <iterator>
@@ -129,6 +130,50 @@ TEST(EncoderPositionList, AgreesWithADequeAcrossInlineHeapAndCuts) {
         list.release(blocks);
         EXPECT_EQ(list.size(), 0);
     }
+}
+
+// A list whose block holds more room than the list's own words can tell
+// (past 65,535 positions) appends past what they told, and keeps its
+// positions and spare value through cuts and the block's compactions.
+TEST(EncoderPositionList, AppendsPastTheRoomItsWordsTell) {
+    PositionBlocks blocks;
+    PositionList list;
+    list.init();
+    std::deque<int32_t> model;
+    int32_t next = 0;
+    for (; next < 3; ++next) {
+        list.append(next, blocks);
+        model.push_back(next);
+    }
+    list.set_spare(12345);
+    std::mt19937 random(11);
+    size_t largest = 0;
+    for (int step = 0; step < 600000; ++step) {
+        int32_t cut = 0;
+        // A few from the front now and then, and three quarters now and
+        // then, so that the block is compacted as well as grown.
+        if (step == 250000 || step == 450000) cut = static_cast<int32_t>(model.size() * 3 / 4);
+        else if (random() % 64 == 0 && model.size() > 32) cut = static_cast<int32_t>(1 + random() % 32);
+        if (cut) {
+            list.drop_oldest(cut);
+            model.erase(model.begin(), model.begin() + cut);
+        } else {
+            list.append(next, blocks);
+            model.push_back(next++);
+        }
+        ASSERT_EQ(list.size(), static_cast<int32_t>(model.size())) << "step " << step;
+        ASSERT_EQ(list.oldest(), model.front()) << "step " << step;
+        ASSERT_EQ(list.data()[list.size() - 1], model.back()) << "step " << step;
+        largest = std::max(largest, model.size());
+    }
+    // The block grew past twice the room the words tell.
+    EXPECT_GT(largest, 140000u);
+    for (int32_t i = 0; i < list.size(); ++i) ASSERT_EQ(list.data()[i], model[i]) << i;
+    EXPECT_EQ(list.spare(), 12345);
+    EXPECT_TRUE(list.has_spare());
+    list.release(blocks);
+    EXPECT_EQ(list.size(), 0);
+    EXPECT_FALSE(list.has_spare());
 }
 
 // Many lists at once from one block pool, growing past the pooled sizes,
