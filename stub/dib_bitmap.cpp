@@ -14,10 +14,6 @@ bool supported_depth(int32_t bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
-}  // namespace
-
-namespace {
-
 // Reads the header into `layout`; false when the bitmap is refused (the
 // layout is then partly filled).
 bool read_layout(const uint8_t* data, int64_t size, DibLayout& layout) {
